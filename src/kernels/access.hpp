@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/ext80_slot.hpp"
+
+namespace tevu {
+
+// The kernels touch their test arrays only through these two functions. Each
+// call is one real memory access, carried out where it stands: the optimiser
+// may not merge it with a neighbour, keep the element in a register across
+// statements, hoist it out of its loop, vectorise it or drop it, although
+// nothing ever reads the array after the kernel.
+
+template <typename Elem>
+inline Elem loadElem(const Elem* array, std::uint32_t index)
+{
+    return *static_cast<const volatile Elem*>(array + index);
+}
+
+template <typename Elem>
+inline void storeElem(Elem* array, std::uint32_t index, Elem value)
+{
+    *static_cast<volatile Elem*>(array + index) = value;
+}
+
+inline Ext80 loadElem(const Ext80Slot* array, std::uint32_t index)
+{
+    return loadExt80(array + index);
+}
+
+inline void storeElem(Ext80Slot* array, std::uint32_t index, Ext80 value)
+{
+    storeExt80(array + index, value);
+}
+
+}  // namespace tevu

@@ -1,0 +1,34 @@
+#include "kernels/arith.hpp"
+
+#include "kernels/test_array.hpp"
+
+namespace tevu {
+
+namespace {
+
+template <Slot S>
+void arithArray()
+{
+    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
+    for (std::uint32_t front = 0; front < rowCount; ++front) {
+        arithRow(array, front);
+    }
+    releaseTestArray(array);
+}
+
+}  // namespace
+
+void arithKernel(Slot slot)
+{
+    switch (slot) {
+    case Slot::int16: arithArray<Slot::int16>(); break;
+    case Slot::int32: arithArray<Slot::int32>(); break;
+    case Slot::long32: arithArray<Slot::long32>(); break;
+    case Slot::int64: arithArray<Slot::int64>(); break;
+    case Slot::float32: arithArray<Slot::float32>(); break;
+    case Slot::float64: arithArray<Slot::float64>(); break;
+    case Slot::ext80: arithArray<Slot::ext80>(); break;
+    }
+}
+
+}  // namespace tevu

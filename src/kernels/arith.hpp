@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/access.hpp"
+#include "kernels/ext80_slot.hpp"
+#include "kernels/slots.hpp"
+
+namespace tevu {
+
+// Adds, subtracts, multiplies and divides array elements in place with the
+// even counters j = 0, 2, ..., 9998 of each row. Every slot.
+void arithKernel(Slot slot);
+
+constexpr std::uint32_t arithLastCounter = 9999;
+
+// How each slot combines an element with the counter j.
+//
+// int16: the element widened with its sign to 32 bits, then unsigned 32-bit
+// arithmetic (division included); the low 16 bits are kept.
+inline std::uint32_t widen(std::int16_t value)
+{
+    return static_cast<std::uint32_t>(std::int32_t{value});
+}
+
+inline std::int16_t arithAdd(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) + j); }
+inline std::int16_t arithSub(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) - j); }
+inline std::int16_t arithMul(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) * j); }
+inline std::int16_t arithDiv(std::int16_t e, std::uint32_t d) { return static_cast<std::int16_t>(widen(e) / d); }
+
+// int32 and long32: unsigned 32-bit arithmetic on the element's bits.
+inline std::int32_t arithAdd(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) + j); }
+inline std::int32_t arithSub(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) - j); }
+inline std::int32_t arithMul(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) * j); }
+inline std::int32_t arithDiv(std::int32_t e, std::uint32_t d) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) / d); }
+
+// int64: arithmetic modulo 2^64 with j widened without sign; signed division.
+inline std::int64_t arithAdd(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) + j); }
+inline std::int64_t arithSub(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) - j); }
+inline std::int64_t arithMul(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) * j); }
+inline std::int64_t arithDiv(std::int64_t e, std::uint32_t d) { return e / std::int64_t{d}; }
+
+// Reals: j converted exactly. float32 and float64 results are the same
+// whether computed in their own format or with a 64-bit significand and
+// rounded on storing, so they are computed in their own format.
+inline float arithAdd(float e, std::uint32_t j) { return e + static_cast<float>(j); }
+inline float arithSub(float e, std::uint32_t j) { return e - static_cast<float>(j); }
+inline float arithMul(float e, std::uint32_t j) { return e * static_cast<float>(j); }
+inline float arithDiv(float e, std::uint32_t d) { return e / static_cast<float>(d); }
+
+inline double arithAdd(double e, std::uint32_t j) { return e + static_cast<double>(j); }
+inline double arithSub(double e, std::uint32_t j) { return e - static_cast<double>(j); }
+inline double arithMul(double e, std::uint32_t j) { return e * static_cast<double>(j); }
+inline double arithDiv(double e, std::uint32_t d) { return e / static_cast<double>(d); }
+
+inline Ext80 arithAdd(Ext80 e, std::uint32_t j) { return addExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithSub(Ext80 e, std::uint32_t j) { return subExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithMul(Ext80 e, std::uint32_t j) { return mulExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithDiv(Ext80 e, std::uint32_t d) { return divExt80(e, ext80FromCounter(d)); }
+
+// One inner iteration: four read-modify-write steps, each finished in memory
+// before the next begins.
+template <typename Elem>
+inline void arithStep(Elem* array, std::uint32_t front, std::uint32_t j)
+{
+    const std::uint32_t back = lastElement - front;
+    storeElem(array, front, arithAdd(loadElem(array, front), j));
+    storeElem(array, back, arithSub(loadElem(array, back), j));
+    storeElem(array, front, arithMul(loadElem(array, front), j));
+    storeElem(array, back, arithDiv(loadElem(array, back), j + 1));
+}
+
+template <typename Elem>
+inline void arithRow(Elem* array, std::uint32_t front)
+{
+    for (std::uint32_t j = 0; j <= arithLastCounter; j += 2) {
+        arithStep(array, front, j);
+    }
+}
+
+}  // namespace tevu

@@ -1,0 +1,34 @@
+#include "kernels/shift.hpp"
+
+#include "kernels/test_array.hpp"
+
+namespace tevu {
+
+namespace {
+
+template <Slot S>
+void shiftArray()
+{
+    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
+    for (std::uint32_t front = 0; front < rowCount; ++front) {
+        shiftRow(array, front);
+    }
+    releaseTestArray(array);
+}
+
+}  // namespace
+
+void shiftKernel(Slot slot)
+{
+    switch (slot) {
+    case Slot::int16: shiftArray<Slot::int16>(); break;
+    case Slot::int32: shiftArray<Slot::int32>(); break;
+    case Slot::long32: shiftArray<Slot::long32>(); break;
+    case Slot::int64: shiftArray<Slot::int64>(); break;
+    case Slot::float32:
+    case Slot::float64:
+    case Slot::ext80: break;  // shifts are defined on the integer slots only
+    }
+}
+
+}  // namespace tevu

@@ -1,0 +1,34 @@
+#include "kernels/store.hpp"
+
+#include "kernels/test_array.hpp"
+
+namespace tevu {
+
+namespace {
+
+template <Slot S>
+void storeArray()
+{
+    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
+    for (std::uint32_t front = 0; front < rowCount; ++front) {
+        storeRow(array, front);
+    }
+    releaseTestArray(array);
+}
+
+}  // namespace
+
+void storeKernel(Slot slot)
+{
+    switch (slot) {
+    case Slot::int16: storeArray<Slot::int16>(); break;
+    case Slot::int32: storeArray<Slot::int32>(); break;
+    case Slot::long32: storeArray<Slot::long32>(); break;
+    case Slot::int64: storeArray<Slot::int64>(); break;
+    case Slot::float32:
+    case Slot::float64:
+    case Slot::ext80: break;  // stores are measured on the integer slots only
+    }
+}
+
+}  // namespace tevu

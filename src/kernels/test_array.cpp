@@ -1,0 +1,30 @@
+#include "kernels/test_array.hpp"
+
+#include <cstdio>
+
+#include "kernels/slots.hpp"
+#include "platform/heap.hpp"
+#include "platform/output.hpp"
+
+namespace tevu {
+
+void* acquireTestArray(std::uint32_t slotSize)
+{
+    void* array = heapAlloc(testArrayLength, slotSize);
+    if (array == nullptr) {
+        char message[128];
+        std::snprintf(message, sizeof message,
+                      "cannot allocate a test array of %u elements of %u bytes (%llu bytes)",
+                      static_cast<unsigned>(testArrayLength), static_cast<unsigned>(slotSize),
+                      static_cast<unsigned long long>(testArrayLength) * slotSize);
+        failRun(message);
+    }
+    return array;
+}
+
+void releaseTestArray(void* array)
+{
+    heapRelease(array);
+}
+
+}  // namespace tevu

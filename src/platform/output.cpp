@@ -1,0 +1,38 @@
+#include "platform/output.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tevu {
+
+void writeBanner()
+{
+    std::printf("tevu estimating...\n");
+}
+
+void writeReport(std::uint64_t elapsedMicroseconds)
+{
+    std::printf("time consumption: %llu\n", static_cast<unsigned long long>(elapsedMicroseconds));
+}
+
+int finishOutput()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return 0;
+    }
+    const int cause = errno;
+    std::fprintf(stderr, "tevu: cannot write the report to standard output: %s\n",
+                 cause != 0 ? std::strerror(cause) : "write error");
+    return 1;
+}
+
+void failRun(const char* message)
+{
+    std::fprintf(stderr, "tevu: %s\n", message);
+    std::exit(1);
+}
+
+}  // namespace tevu
