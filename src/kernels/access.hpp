@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "kernels/ext80_slot.hpp"
 
@@ -15,7 +16,15 @@ namespace tevu {
 template <typename Elem>
 inline Elem loadElem(const Elem* array, std::uint32_t index)
 {
-    return *static_cast<const volatile Elem*>(array + index);
+    Elem value = *static_cast<const volatile Elem*>(array + index);
+    if constexpr (std::is_integral_v<Elem>) {
+        // Hand the value over in a register. Otherwise one compiler fuses the
+        // load, the operation and the store into a single read-modify-write
+        // instruction while another does not, and the two builds no longer
+        // issue the same instructions for the same listed accesses.
+        asm("" : "+r"(value));
+    }
+    return value;
 }
 
 template <typename Elem>
