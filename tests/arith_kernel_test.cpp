@@ -89,27 +89,31 @@ void expectRealRow(RealRow expected, double tolerance)
 {
     auto array = freshArray<S>();
     auto* a = array.data();
+    // Read back what is in memory: where the x87 computes float32 and
+    // float64, a plain read could see the unrounded value still in a register.
+    const auto front = [a] { return inMemory(a[0]); };
+    const auto back = [a] { return inMemory(a[lastElement]); };
     for (std::uint32_t step = 0; step < 5; ++step) {
         arithStep(a, 0, 2 * step);
-        EXPECT_EQ(asDouble(a[0]), static_cast<double>(workedFront[step])) << "front after j = " << 2 * step;
-        const double back = -static_cast<double>(workedBackNumerator[step]) / workedBackDenominator[step];
-        EXPECT_NEAR(asDouble(a[lastElement]), back, tolerance) << "back after j = " << 2 * step;
+        EXPECT_EQ(asDouble(front()), static_cast<double>(workedFront[step])) << "front after j = " << 2 * step;
+        const double expectedBack = -static_cast<double>(workedBackNumerator[step]) / workedBackDenominator[step];
+        EXPECT_NEAR(asDouble(back()), expectedBack, tolerance) << "back after j = " << 2 * step;
     }
 
     std::uint32_t firstInfinite = 0;
     std::uint32_t firstMinusOne = 0;
     for (std::uint32_t j = 10; j <= arithLastCounter; j += 2) {
         arithStep(a, 0, j);
-        if (isPlusInfinity(a[0]) && firstInfinite == 0) {
+        if (isPlusInfinity(front()) && firstInfinite == 0) {
             firstInfinite = j;
         }
-        if (!isPlusInfinity(a[0])) {
+        if (!isPlusInfinity(front())) {
             EXPECT_EQ(firstInfinite, 0u) << "front left +infinity at j = " << j;
         }
-        if (isMinusOne(a[lastElement]) && firstMinusOne == 0) {
+        if (isMinusOne(back()) && firstMinusOne == 0) {
             firstMinusOne = j;
         }
-        if (!isMinusOne(a[lastElement])) {
+        if (!isMinusOne(back())) {
             EXPECT_EQ(firstMinusOne, 0u) << "back left -1 at j = " << j;
         }
     }

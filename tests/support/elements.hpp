@@ -19,6 +19,16 @@ Elem elementAt(const std::vector<unsigned char>& bytes, std::uint32_t index)
     return value;
 }
 
+// The element as it stands in memory, read after every pending store.
+template <typename Elem>
+Elem inMemory(const Elem& element)
+{
+    asm volatile("" : : : "memory");
+    Elem copy;
+    std::memcpy(&copy, &element, sizeof copy);
+    return copy;
+}
+
 // An ext80 slot holding the 10-byte image (significand, then sign and
 // exponent); the two bytes after the image hold `padding`.
 inline Ext80Slot ext80Image(std::uint64_t significand, std::uint16_t signExponent, unsigned char padding = 0)
