@@ -67,7 +67,6 @@ const RefusedArrayCase refusedArrays[] = {
 
 TEST(BatteryDeathTest, ARefusedTestArrayStopsTheRunWithStatus1)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const RefusedArrayCase& c : refusedArrays) {
         EXPECT_EXIT(
             {
