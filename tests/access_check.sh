@@ -26,7 +26,7 @@ fi
 # each followed by lines of "<line number> <count per event>...".
 read -r reads writes < <(awk '
     /^events:/ { for (k = 2; k <= NF; ++k) column[$k] = k; next }
-    /^fn=/     { name = substr($0, 4); own = (name ~ /^tevu::/ || name == "main"); next }
+    /^fn=/     { name = substr($0, 4); own = (name ~ /(^| )tevu::/ || name == "main"); next }
     /^[0-9]/   { if (own) { reads += $column["Dr"]; writes += $column["Dw"] } }
     END        { printf "%.0f %.0f\n", reads, writes }
 ' "$work/counts")
