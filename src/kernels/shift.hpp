@@ -44,10 +44,12 @@ inline std::int64_t shiftLeft(std::int64_t value, std::uint32_t distance)
 }
 
 // One row: `sizeof(Elem)` read-modify-write pairs on a[i] and a[lastElement - i].
+// The inner loop is unrolled whole, so each shift has a constant distance.
 template <typename Elem>
 inline void shiftRow(Elem* array, std::uint32_t front)
 {
     const std::uint32_t back = lastElement - front;
+#pragma GCC unroll 8
     for (std::uint32_t distance = 0; distance < std::uint32_t{sizeof(Elem)}; ++distance) {
         storeElem(array, front, shiftRight(loadElem(array, front), distance));
         storeElem(array, back, shiftLeft(loadElem(array, back), distance));
