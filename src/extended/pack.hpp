@@ -1,0 +1,90 @@
+#pragma once
+
+// The unpacked form the operations work on, and the one rounding step every
+// operation ends with.
+
+#include "extended/encoding.hpp"
+#include "extended/wide.hpp"
+
+#include <bit>
+#include <cstdint>
+
+namespace tevu::extended::detail {
+
+// A finite nonzero value: the significand with its integer bit set, the
+// biased exponent, which may lie outside 1..0x7FFE (a denormal operand
+// brought to normal form has one below 1), and the sign as 0 or kSignBit.
+struct Unpacked {
+    std::uint64_t significand;
+    std::int32_t exponent;
+    std::uint16_t sign;
+};
+
+inline Unpacked unpackNormal(Extended value)
+{
+    return {value.significand, exponentOf(value), signOf(value)};
+}
+
+// Shifts the 128-bit (significand, bits below) right, folding every bit
+// that falls off the end into the lowest bit so that rounding still sees
+// that the value was not exact.
+inline Wide shiftRightJam(Wide value, std::uint32_t count)
+{
+    if (count == 0) {
+        return value;
+    }
+    if (count < 64) {
+        const std::uint64_t lost = value.low << (64 - count);
+        return {value.high >> count,
+                (value.high << (64 - count)) | (value.low >> count) | (lost != 0)};
+    }
+    if (count < 128) {
+        const std::uint32_t inner = count - 64;
+        // (x << 1) << (63 - inner) is x << (64 - inner) without an undefined
+        // shift by 64 when inner is 0.
+        const std::uint64_t lost = ((value.high << 1) << (63 - inner)) | value.low;
+        return {0, (value.high >> inner) | (lost != 0)};
+    }
+    return {0, (value.high | value.low) != 0};
+}
+
+// Round to nearest, ties to even. rest holds the bits below the last place
+// of the significand, with its top bit worth half a unit. Adding just under
+// half, plus the last significand bit, carries out of rest exactly when the
+// value lies above half a unit, or at half with an odd significand. The
+// rounded significand wraps to zero when rounding up carries out of it.
+inline std::uint64_t roundToNearestEven(std::uint64_t significand, std::uint64_t rest)
+{
+    const std::uint64_t bias = (kIntegerBit - 1) + (significand & 1);
+    return significand + static_cast<std::uint64_t>(rest + bias < rest);
+}
+
+// A result before rounding: the significand with its integer bit set, the
+// bits below its last place (the top one worth half a unit, the lowest one
+// set when anything further down was lost), and the exponent, which may lie
+// outside the encodable range.
+struct Unrounded {
+    std::uint64_t significand;
+    std::uint64_t rest;
+    std::int32_t exponent;
+    std::uint16_t sign;
+};
+
+// Overflow to infinity and gradual underflow to a denormal or zero.
+Extended packOutOfRange(Unrounded value);
+
+// Rounds a result and packs it. Every operation ends here.
+TEVU_EXTENDED_HOT Extended roundPack(Unrounded value)
+{
+    if (static_cast<std::uint32_t>(value.exponent - 1) >= 0x7FFE) [[unlikely]] {
+        return packOutOfRange(value);
+    }
+    const std::uint64_t rounded = roundToNearestEven(value.significand, value.rest);
+    // The significand had its integer bit set, so only a carry out of it
+    // leaves zero: the value is then 1.0 of the next binade, which at the
+    // top of the range is exactly infinity's encoding.
+    const bool carried = rounded == 0;
+    return makeExtended(value.sign, value.exponent + carried, carried ? kIntegerBit : rounded);
+}
+
+}  // namespace tevu::extended::detail
