@@ -9,11 +9,7 @@ namespace {
 template <Slot S>
 void arithArray()
 {
-    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
-    for (std::uint32_t front = 0; front < rowCount; ++front) {
-        arithRow(array, front);
-    }
-    releaseTestArray(array);
+    runRows<S>([](auto* array, std::uint32_t front) { arithRow(array, front); });
 }
 
 }  // namespace

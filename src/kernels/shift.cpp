@@ -9,11 +9,7 @@ namespace {
 template <Slot S>
 void shiftArray()
 {
-    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
-    for (std::uint32_t front = 0; front < rowCount; ++front) {
-        shiftRow(array, front);
-    }
-    releaseTestArray(array);
+    runRows<S>([](auto* array, std::uint32_t front) { shiftRow(array, front); });
 }
 
 }  // namespace

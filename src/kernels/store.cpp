@@ -9,11 +9,7 @@ namespace {
 template <Slot S>
 void storeArray()
 {
-    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
-    for (std::uint32_t front = 0; front < rowCount; ++front) {
-        storeRow(array, front);
-    }
-    releaseTestArray(array);
+    runRows<S>([](auto* array, std::uint32_t front) { storeRow(array, front); });
 }
 
 }  // namespace

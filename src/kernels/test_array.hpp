@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "kernels/slots.hpp"
+
 namespace tevu {
 
 // The zero-filled test array of one kernel: testArrayLength elements of
@@ -9,5 +11,17 @@ namespace tevu {
 // message on standard error and status 1; no kernel ever sees a null array.
 void* acquireTestArray(std::uint32_t slotSize);
 void releaseTestArray(void* array);
+
+// The life of an array kernel on slot S: acquire its test array, run `row`
+// for the front indices 0 to rowCount - 1, release the array.
+template <Slot S, typename Row>
+void runRows(Row row)
+{
+    auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
+    for (std::uint32_t front = 0; front < rowCount; ++front) {
+        row(array, front);
+    }
+    releaseTestArray(array);
+}
 
 }  // namespace tevu
