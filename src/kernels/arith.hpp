@@ -58,16 +58,28 @@ inline Ext80 arithSub(Ext80 e, std::uint32_t j) { return subExt80(e, ext80FromCo
 inline Ext80 arithMul(Ext80 e, std::uint32_t j) { return mulExt80(e, ext80FromCounter(j)); }
 inline Ext80 arithDiv(Ext80 e, std::uint32_t d) { return divExt80(e, ext80FromCounter(d)); }
 
+// With a counter that is already a real (see the x87 row below).
+inline Ext80 arithAdd(Ext80 e, Ext80 j) { return addExt80(e, j); }
+inline Ext80 arithSub(Ext80 e, Ext80 j) { return subExt80(e, j); }
+inline Ext80 arithMul(Ext80 e, Ext80 j) { return mulExt80(e, j); }
+inline Ext80 arithDiv(Ext80 e, Ext80 d) { return divExt80(e, d); }
+
 // One inner iteration: four read-modify-write steps, each finished in memory
 // before the next begins.
-template <typename Elem>
-inline void arithStep(Elem* array, std::uint32_t front, std::uint32_t j)
+template <typename Elem, typename Counter>
+inline void arithStep(Elem* array, std::uint32_t front, Counter j, Counter divisor)
 {
     const std::uint32_t back = lastElement - front;
     storeElem(array, front, arithAdd(loadElem(array, front), j));
     storeElem(array, back, arithSub(loadElem(array, back), j));
     storeElem(array, front, arithMul(loadElem(array, front), j));
-    storeElem(array, back, arithDiv(loadElem(array, back), j + 1));
+    storeElem(array, back, arithDiv(loadElem(array, back), divisor));
+}
+
+template <typename Elem>
+inline void arithStep(Elem* array, std::uint32_t front, std::uint32_t j)
+{
+    arithStep(array, front, j, j + 1);
 }
 
 template <typename Elem>
@@ -77,5 +89,21 @@ inline void arithRow(Elem* array, std::uint32_t front)
         arithStep(array, front, j);
     }
 }
+
+#if TEVU_EXT80_X87
+// The x87 converts an integer only from memory, so converting j (and j + 1)
+// afresh would put a store and a load beside every iteration's listed work.
+// The row counts in reals instead; every counter value is exact, so the
+// elements take the same values.
+
+inline void arithRow(Ext80Slot* array, std::uint32_t front)
+{
+    Ext80 j = 0;
+    for (std::uint32_t count = 0; count <= arithLastCounter; count += 2) {
+        arithStep(array, front, j, j + 1);
+        j += 2;
+    }
+}
+#endif
 
 }  // namespace tevu
