@@ -95,7 +95,6 @@ inline void arithRow(Elem* array, std::uint32_t front)
 // afresh would put a store and a load beside every iteration's listed work.
 // The row counts in reals instead; every counter value is exact, so the
 // elements take the same values.
-
 inline void arithRow(Ext80Slot* array, std::uint32_t front)
 {
     Ext80 j = 0;
