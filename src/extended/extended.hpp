@@ -23,7 +23,7 @@
 
 #include "extended/core.hpp"
 #include "extended/encoding.hpp"
-#include "extended/special.hpp"
+#include "extended/slow_path.hpp"
 
 #include <bit>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "extended/special.hpp"
+#include "extended/slow_path.hpp"
 
 #include "extended/core.hpp"
 #include "extended/encoding.hpp"
