@@ -58,11 +58,13 @@ inline Ext80 arithSub(Ext80 e, std::uint32_t j) { return subExt80(e, ext80FromCo
 inline Ext80 arithMul(Ext80 e, std::uint32_t j) { return mulExt80(e, ext80FromCounter(j)); }
 inline Ext80 arithDiv(Ext80 e, std::uint32_t d) { return divExt80(e, ext80FromCounter(d)); }
 
+#if TEVU_EXT80_X87
 // With a counter that is already a real (see the x87 row below).
 inline Ext80 arithAdd(Ext80 e, Ext80 j) { return addExt80(e, j); }
 inline Ext80 arithSub(Ext80 e, Ext80 j) { return subExt80(e, j); }
 inline Ext80 arithMul(Ext80 e, Ext80 j) { return mulExt80(e, j); }
 inline Ext80 arithDiv(Ext80 e, Ext80 d) { return divExt80(e, d); }
+#endif
 
 // One inner iteration: four read-modify-write steps, each finished in memory
 // before the next begins.
