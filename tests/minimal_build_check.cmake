@@ -1,9 +1,9 @@
 # A user's own machine: with neither GoogleTest nor Google Benchmark to be
 # found, the project configures with a line for each part it leaves out,
 # builds, and tevu runs; `make test` there stops at once with the packages
-# to install. In the build that runs this check, which has them all, it goes on.
+# to install, and goes on once they are there.
 #   cmake -DSOURCE=<source> -DWORK=<scratch folder> -DCOMPILER=<c++> -DMAKE=<make>
-#         -DFULL_BUILD=<this build's folder> -P minimal_build_check.cmake
+#         -P minimal_build_check.cmake
 file(REMOVE_RECURSE "${WORK}")
 
 function(require_match what text pattern)
@@ -48,7 +48,17 @@ endif()
 require_match("make test's message" "${err}"
   "needs GoogleTest, Google Benchmark,.*apt-get install libgtest-dev libbenchmark-dev\n.*dnf install gtest-devel google-benchmark-devel\n")
 
-execute_process(COMMAND "${MAKE}" -s -C "${SOURCE}" require-test-packages "BUILD=${FULL_BUILD}"
+# Once the libraries are there (as they are for this check), configuring
+# again brings the tests back and make test goes on.
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}"
+          -DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=OFF
+  OUTPUT_VARIABLE configured ERROR_VARIABLE configured
+  RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR configured MATCHES "left out")
+  message(FATAL_ERROR "configure with the test libraries failed or left a part out:\n${configured}")
+endif()
+execute_process(COMMAND "${MAKE}" -s -C "${SOURCE}" require-test-packages "BUILD=${WORK}"
   OUTPUT_VARIABLE out ERROR_VARIABLE err
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
