@@ -12,6 +12,16 @@ namespace tevu::testing {
 
 namespace {
 
+// The bytes the C library gave the block, at least those asked for.
+std::size_t usableSize(void* block)
+{
+#if defined(_WIN32)
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
+
 CHeapCalls calls;
 bool recording = false;
 bool dirtying = false;
@@ -63,7 +73,7 @@ extern "C" void __wrap_free(void* block)
         }
     }
     if (dirtying && block != nullptr) {
-        std::memset(block, releasedBlockFill, malloc_usable_size(block));
+        std::memset(block, releasedBlockFill, usableSize(block));
     }
     __real_free(block);
 }

@@ -36,9 +36,10 @@ TEST(Clock, MicrosecondsStayWithinTheSecondAndReadingsNeverGoBack)
     std::uint32_t readings = 1;
     std::uint32_t outOfRange = 0;
     std::uint32_t backwards = 0;
-    // 5 seconds of readings at most; a second boundary comes within one.
-    while (previous.seconds == first.seconds && readings < 25000) {
-        pause(200000);
+    // 5 seconds of readings at most; a second boundary comes within one. The
+    // pauses are whole milliseconds, the shortest sleep Windows keeps.
+    while (previous.seconds == first.seconds && readings < 5000) {
+        pause(1000000);
         TimeRecord now{};
         readClock(now);
         ++readings;
