@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "program/run_tevu.hpp"
@@ -60,12 +59,36 @@ bool runsUnderWine()
 #endif
 }
 
-std::string withLineEnds(const std::string& pattern)
+// The figure of a report made of exactly the two lines, each ending in `end`;
+// nothing when the text is anything else.
+std::optional<std::string> reportedFigure(const std::string& text, const std::string& end)
 {
-    return std::regex_replace(pattern, std::regex("\n"), lineEnd);
+    const std::string banner = "tevu estimating..." + end;
+    const std::string label = "time consumption: ";
+    if (text.rfind(banner + label, 0) != 0 || text.size() < end.size() ||
+        text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        return std::nullopt;
+    }
+    const std::size_t from = banner.size() + label.size();
+    std::string digits = text.substr(from, text.size() - end.size() - from);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return digits;
 }
 
-const std::regex twoLines(withLineEnds("tevu estimating\\.\\.\\.\ntime consumption: ([0-9]+)\n"));
+// True when `text` is one line of `start`, a non-empty middle that the
+// predicate accepts, and `end`.
+template <typename Middle>
+bool isLine(const std::string& text, const std::string& start, const std::string& end, Middle accepts)
+{
+    if (text.size() <= start.size() + end.size() || text.rfind(start, 0) != 0 ||
+        text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        return false;
+    }
+    const std::string middle = text.substr(start.size(), text.size() - start.size() - end.size());
+    return middle.find_first_of("\r\n") == std::string::npos && accepts(middle);
+}
 
 // Every output-only check reads one run: under an emulator a run takes most
 // of a minute. The arguments would change what most programs do; tevu
@@ -89,16 +112,16 @@ RunResult TevuRun::run;
 TEST_F(TevuRun, ExitsWith0AfterExactlyTheTwoLinesWhateverTheArguments)
 {
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(std::regex_match(run.out, twoLines)) << run.out;
+    EXPECT_TRUE(reportedFigure(run.out, lineEnd)) << run.out;
     EXPECT_EQ(run.err, "");
 }
 
 TEST_F(TevuRun, ReportsTheTimeOfItsOwnRun)
 {
-    std::smatch figure;
-    ASSERT_TRUE(std::regex_match(run.out, figure, twoLines)) << run.out;
-    ASSERT_LE(figure[1].length(), 19) << "a figure of more than 19 digits: " << figure[1];
-    const std::uint64_t reported = std::stoull(figure[1]);
+    const std::optional<std::string> figure = reportedFigure(run.out, lineEnd);
+    ASSERT_TRUE(figure) << run.out;
+    ASSERT_LE(figure->size(), 19u) << "a figure of more than 19 digits: " << *figure;
+    const std::uint64_t reported = std::stoull(*figure);
     const std::uint64_t wallNs = static_cast<std::uint64_t>(duration_cast<nanoseconds>(run.wall).count());
 
     // The battery runs inside the process's life. Both clock readings are
@@ -136,7 +159,8 @@ TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
 #else
     // The cause is in the C runtime's words, which differ between its
     // versions (and wine's): one line, naming a cause.
-    EXPECT_TRUE(std::regex_match(run.err, std::regex("tevu: cannot write the report to standard output: [^\r\n]+\r\n")))
+    EXPECT_TRUE(isLine(run.err, "tevu: cannot write the report to standard output: ", "\r\n",
+                       [](const std::string&) { return true; }))
         << run.err;
 #endif
 }
@@ -171,8 +195,7 @@ TEST(TevuProgram, OnATerminalTheBannerIsOutBeforeTheBatteryEnds)
     }
     close(run.terminal);
     EXPECT_EQ(waitForExit(run.processId), 0);
-    EXPECT_TRUE(std::regex_match(screen, std::regex("tevu estimating\\.\\.\\.\r\ntime consumption: [0-9]+\r\n")))
-        << screen;
+    EXPECT_TRUE(reportedFigure(screen, "\r\n")) << screen;
 }
 
 TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
@@ -194,9 +217,21 @@ TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
             continue;  // did not get as far as the battery
         }
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(std::regex_match(
-            run.err, std::regex("tevu: cannot allocate a test array of 500000 elements of [0-9]+ bytes "
-                                "\\([0-9]+ bytes\\)\n")))
+        // The message names the element size and the array's size in bytes:
+        // "<digits> bytes (<digits> bytes" between its fixed ends.
+        const auto namesSizes = [](const std::string& sizes) {
+            const std::size_t elementEnd = sizes.find_first_not_of("0123456789");
+            const std::string between = " bytes (";
+            if (elementEnd == 0 || elementEnd == std::string::npos ||
+                sizes.compare(elementEnd, between.size(), between) != 0) {
+                return false;
+            }
+            const std::size_t arrayStart = elementEnd + between.size();
+            const std::size_t arrayEnd = sizes.find_first_not_of("0123456789", arrayStart);
+            return arrayEnd != arrayStart && arrayEnd != std::string::npos && sizes.substr(arrayEnd) == " bytes";
+        };
+        EXPECT_TRUE(isLine(run.err, "tevu: cannot allocate a test array of 500000 elements of ", ")\n",
+                           namesSizes))
             << run.err;
         EXPECT_EQ(run.out.find("time consumption"), std::string::npos) << "a failed run reported a time";
         return;
