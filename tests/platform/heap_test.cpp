@@ -54,12 +54,18 @@ TEST(HeapUnit, EveryBlockIsZeroFilledAndEachCallReachesTheCLibraryOnce)
 
             ASSERT_NE(block, nullptr) << shape.name;
             EXPECT_EQ(nonZeroBytes, 0u) << shape.name << ", round " << round;
-            ASSERT_EQ(calls.callocCount, 1u) << shape.name;
-            EXPECT_EQ(calls.callocs[0].count, shape.count) << shape.name;
-            EXPECT_EQ(calls.callocs[0].size, shape.size) << shape.name;
-            EXPECT_EQ(calls.callocs[0].block, block) << shape.name;
-            ASSERT_EQ(calls.freeCount, 1u) << shape.name;
-            EXPECT_EQ(calls.frees[0], block) << shape.name;
+            // Every round runs on, so that a block obtained some other way
+            // still shows whether it came back zero-filled.
+            EXPECT_EQ(calls.callocCount, 1u) << shape.name;
+            if (calls.callocCount == 1) {
+                EXPECT_EQ(calls.callocs[0].count, shape.count) << shape.name;
+                EXPECT_EQ(calls.callocs[0].size, shape.size) << shape.name;
+                EXPECT_EQ(calls.callocs[0].block, block) << shape.name;
+            }
+            EXPECT_EQ(calls.freeCount, 1u) << shape.name;
+            if (calls.freeCount == 1) {
+                EXPECT_EQ(calls.frees[0], block) << shape.name;
+            }
         }
     }
 }
