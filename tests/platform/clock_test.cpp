@@ -40,12 +40,12 @@ TEST(Clock, MicrosecondsStayWithinTheSecondAndReadingsNeverGoBack)
     // pauses are whole milliseconds, the shortest sleep Windows keeps.
     while (previous.seconds == first.seconds && readings < 5000) {
         pause(1000000);
-        TimeRecord now{};
-        readClock(now);
+        TimeRecord reading{};
+        readClock(reading);
         ++readings;
-        outOfRange += now.microseconds < 0 || now.microseconds > 999999;
-        backwards += before(now, previous);
-        previous = now;
+        outOfRange += reading.microseconds < 0 || reading.microseconds > 999999;
+        backwards += before(reading, previous);
+        previous = reading;
     }
     EXPECT_EQ(outOfRange, 0u) << "readings with microseconds outside 0..999999, of " << readings;
     EXPECT_EQ(backwards, 0u) << "readings earlier than the one before, of " << readings;
