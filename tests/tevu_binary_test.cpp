@@ -2,7 +2,8 @@
 // its figure is the time of its own run.
 //
 // Left out on Windows, where the mechanism does not exist: the run on a
-// pseudo-terminal (Windows gives a child no terminal device to read back), and
+// pseudo-terminal (forkpty is POSIX; a Windows console is another kind of
+// device, with no terminal line discipline to read the banner back from), and
 // the address-space limit that makes a test array fail (Windows has no
 // per-process address-space limit; the kernel tests' refusing heap shows a
 // failed test array there, through the very kernel and message code).
