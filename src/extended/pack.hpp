@@ -3,6 +3,7 @@
 // The unpacked form the operations work on, and the one rounding step every
 // operation ends with.
 
+#include "extended/attributes.hpp"
 #include "extended/encoding.hpp"
 #include "extended/wide.hpp"
 
