@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kernels/ext80_slot.hpp"
+#include "platform/ext80.hpp"
 
 #ifndef TEVU_BUILD_TYPE
 #error "the build system passes TEVU_BUILD_TYPE"

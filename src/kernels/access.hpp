@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "kernels/ext80_slot.hpp"
+#include "platform/barriers.hpp"
+#include "platform/ext80.hpp"
 
 namespace tevu {
 
@@ -22,7 +23,7 @@ inline Elem loadElem(const Elem* array, std::uint32_t index)
         // load, the operation and the store into a single read-modify-write
         // instruction while another does not, and the two builds no longer
         // issue the same instructions for the same listed accesses.
-        asm("" : "+r"(value));
+        keepInRegister(value);
     }
     return value;
 }

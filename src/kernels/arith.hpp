@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "kernels/access.hpp"
-#include "kernels/ext80_slot.hpp"
 #include "kernels/slots.hpp"
+#include "platform/ext80.hpp"
 
 namespace tevu {
 
@@ -53,18 +53,11 @@ inline double arithSub(double e, std::uint32_t j) { return e - static_cast<doubl
 inline double arithMul(double e, std::uint32_t j) { return e * static_cast<double>(j); }
 inline double arithDiv(double e, std::uint32_t d) { return e / static_cast<double>(d); }
 
-inline Ext80 arithAdd(Ext80 e, std::uint32_t j) { return addExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithSub(Ext80 e, std::uint32_t j) { return subExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithMul(Ext80 e, std::uint32_t j) { return mulExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithDiv(Ext80 e, std::uint32_t d) { return divExt80(e, ext80FromCounter(d)); }
-
-#if TEVU_EXT80_X87
-// With a counter that is already a real (see the x87 row below).
-inline Ext80 arithAdd(Ext80 e, Ext80 j) { return addExt80(e, j); }
-inline Ext80 arithSub(Ext80 e, Ext80 j) { return subExt80(e, j); }
-inline Ext80 arithMul(Ext80 e, Ext80 j) { return mulExt80(e, j); }
-inline Ext80 arithDiv(Ext80 e, Ext80 d) { return divExt80(e, d); }
-#endif
+// ext80: the counter in the backend's own counter type, converted exactly.
+inline Ext80 arithAdd(Ext80 e, Ext80Counter j) { return addExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithSub(Ext80 e, Ext80Counter j) { return subExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithMul(Ext80 e, Ext80Counter j) { return mulExt80(e, ext80FromCounter(j)); }
+inline Ext80 arithDiv(Ext80 e, Ext80Counter d) { return divExt80(e, ext80FromCounter(d)); }
 
 // One inner iteration: four read-modify-write steps, each finished in memory
 // before the next begins.
@@ -78,33 +71,38 @@ inline void arithStep(Elem* array, std::uint32_t front, Counter j, Counter divis
     storeElem(array, back, arithDiv(loadElem(array, back), divisor));
 }
 
+// What a row counts in: the unsigned 32-bit j itself, except on ext80, where
+// the backend chooses (the x87 counts in reals, since it converts integers
+// only from memory).
+template <typename Elem> struct ArithCounter { using type = std::uint32_t; };
+template <> struct ArithCounter<Ext80Slot> { using type = Ext80Counter; };
+
+// Hands `step` the counter j and the divisor j + 1 for j = 0, 2, ..., 9998,
+// both in `Counter`.
+template <typename Counter, typename Step>
+inline void forEachArithCounter(Step step)
+{
+    Counter j = 0;
+    for (std::uint32_t count = 0; count <= arithLastCounter; count += 2) {
+        step(j, j + 1);
+        j += 2;
+    }
+}
+
+// One inner iteration for the counter j, counted as the row counts.
 template <typename Elem>
 inline void arithStep(Elem* array, std::uint32_t front, std::uint32_t j)
 {
-    arithStep(array, front, j, j + 1);
+    using Counter = typename ArithCounter<Elem>::type;
+    arithStep(array, front, static_cast<Counter>(j), static_cast<Counter>(j + 1));
 }
 
 template <typename Elem>
 inline void arithRow(Elem* array, std::uint32_t front)
 {
-    for (std::uint32_t j = 0; j <= arithLastCounter; j += 2) {
-        arithStep(array, front, j);
-    }
+    using Counter = typename ArithCounter<Elem>::type;
+    forEachArithCounter<Counter>(
+        [array, front](Counter j, Counter divisor) { arithStep(array, front, j, divisor); });
 }
-
-#if TEVU_EXT80_X87
-// The x87 converts an integer only from memory, so converting j (and j + 1)
-// afresh would put a store and a load beside every iteration's listed work.
-// The row counts in reals instead; every counter value is exact, so the
-// elements take the same values.
-inline void arithRow(Ext80Slot* array, std::uint32_t front)
-{
-    Ext80 j = 0;
-    for (std::uint32_t count = 0; count <= arithLastCounter; count += 2) {
-        arithStep(array, front, j, j + 1);
-        j += 2;
-    }
-}
-#endif
 
 }  // namespace tevu

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "kernels/ext80_slot.hpp"
+#include "platform/ext80.hpp"
 
 namespace tevu {
 

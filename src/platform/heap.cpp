@@ -2,22 +2,15 @@
 
 #include <cstdlib>
 
+#include "platform/barriers.hpp"
+
 namespace tevu {
-
-namespace {
-
-// Tells the optimiser that the block escapes to code it cannot see, so an
-// allocation/release pair that nothing reads is still carried out (even with
-// link-time optimisation inlining these functions into the kernels).
-inline void escape(void* block)
-{
-    asm volatile("" : : "r"(block) : "memory");
-}
-
-}  // namespace
 
 void* heapAlloc(std::uint32_t count, std::uint32_t size)
 {
+    // The block escapes, so the pair is carried out even where nothing reads
+    // the block and link-time optimisation inlines these functions into the
+    // kernels.
     void* block = std::calloc(count, size);
     escape(block);
     return block;

@@ -5,7 +5,7 @@
 
 #include "x87_reference.hpp"
 
-#if TEVU_EXTENDED_HAVE_X87
+#if TEVU_PLATFORM_X86
 
 #include "extended/extended.hpp"
 #include "operands.hpp"

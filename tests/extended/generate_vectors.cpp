@@ -9,7 +9,7 @@
 #include "vector_format.hpp"
 #include "x87_reference.hpp"
 
-#if !TEVU_EXTENDED_HAVE_X87
+#if !TEVU_PLATFORM_X86
 #error "the vector generator needs the x87"
 #endif
 

@@ -283,7 +283,7 @@ TEST_P(ArithmeticCase, GivesExpectedEncoding)
     EXPECT_EQ(formatValue(apply(c.operation, c.a, c.b)), formatValue(c.expected));
 }
 
-#if TEVU_EXTENDED_HAVE_X87
+#if TEVU_PLATFORM_X86
 TEST_P(ArithmeticCase, ExpectationMatchesX87)
 {
     if (!x87KeepsFullPrecision()) {

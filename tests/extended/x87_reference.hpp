@@ -4,8 +4,8 @@
 // control word 0x037F (all exceptions masked, 64-bit precision, round to
 // nearest) for the operation and puts the caller's back afterwards.
 
-#if defined(__i386__) || defined(__x86_64__)
-#define TEVU_EXTENDED_HAVE_X87 1
+// TEVU_PLATFORM_X86 is the build's answer to whether the target is x86.
+#if TEVU_PLATFORM_X86
 
 #include "extended/extended.hpp"
 #include "operation.hpp"
@@ -73,6 +73,4 @@ inline bool x87KeepsFullPrecision()
 
 }  // namespace tevu::extended::testing
 
-#else
-#define TEVU_EXTENDED_HAVE_X87 0
 #endif

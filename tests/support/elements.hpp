@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kernels/ext80_slot.hpp"
+#include "platform/barriers.hpp"
+#include "platform/ext80.hpp"
 
 namespace tevu::testing {
 
@@ -23,7 +24,7 @@ Elem elementAt(const std::vector<unsigned char>& bytes, std::uint32_t index)
 template <typename Elem>
 Elem inMemory(const Elem& element)
 {
-    asm volatile("" : : : "memory");
+    memoryFence();
     Elem copy;
     std::memcpy(&copy, &element, sizeof copy);
     return copy;

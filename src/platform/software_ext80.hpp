@@ -1,0 +1,40 @@
+#pragma once
+
+// ext80 computed by the software unit (src/extended/), bit for bit what the
+// x87 computes. Included through platform/ext80.hpp only.
+
+#include <cstdint>
+
+#include "extended/extended.hpp"
+#include "platform/barriers.hpp"
+
+namespace tevu {
+
+using Ext80 = extended::Extended;
+
+// The exact conversion of an integer is a few instructions here, so the row
+// counts in integers and converts each counter as it is used.
+using Ext80Counter = std::uint32_t;
+
+// The fences make the optimiser assume memory changed at this point, so the
+// image is read after it and written before it: each load and store of an
+// element happens where it stands, however the image is copied.
+inline Ext80 loadExt80(const Ext80Slot* slot)
+{
+    memoryFence();
+    return extended::loadImage(slot->bytes);
+}
+
+inline void storeExt80(Ext80Slot* slot, Ext80 value)
+{
+    extended::storeImage(slot->bytes, value);
+    memoryFence();
+}
+
+inline Ext80 ext80FromCounter(Ext80Counter counter) { return extended::fromUint32(counter); }
+inline Ext80 addExt80(Ext80 a, Ext80 b) { return extended::add(a, b); }
+inline Ext80 subExt80(Ext80 a, Ext80 b) { return extended::sub(a, b); }
+inline Ext80 mulExt80(Ext80 a, Ext80 b) { return extended::mul(a, b); }
+inline Ext80 divExt80(Ext80 a, Ext80 b) { return extended::div(a, b); }
+
+}  // namespace tevu
