@@ -10,18 +10,20 @@
 
 namespace tevu::extended::detail {
 
-[[gnu::noinline]] Extended addDistant(Unpacked larger, Unpacked smaller)
+[[gnu::noinline]] Extended addDistant(std::uint64_t largerSignificand, std::int32_t largerExponent,
+                                      std::uint16_t largerSign, std::uint64_t smallerSignificand,
+                                      std::uint32_t distance, bool sameSign)
 {
-    const auto distance = static_cast<std::uint32_t>(larger.exponent - smaller.exponent);
+    const Unpacked larger = {largerSignificand, largerExponent, largerSign};
     // From 66 places down the smaller operand is worth less than a quarter
     // of the larger one's last place (half of it below a power of two, where
     // a difference lands), so it cannot move the rounded result.
     if (distance >= 66) {
         return roundPack({larger.significand, 0, larger.exponent, larger.sign});
     }
-    const Wide aligned = shiftRightJam({smaller.significand, 0}, distance);
-    return roundPack(larger.sign == smaller.sign ? addAligned(larger, aligned)
-                                                 : subtractAligned(larger, aligned));
+    const Wide aligned = shiftRightJam({smallerSignificand, 0}, distance);
+    return roundPack(sameSign ? addAligned(larger, aligned)
+                              : subtractAligned(larger, aligned));
 }
 
 }  // namespace tevu::extended::detail

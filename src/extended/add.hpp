@@ -66,8 +66,12 @@ inline Unrounded subtractSameExponent(Unpacked a, Unpacked b)
     return {difference << shift, 0, a.exponent - shift, bLarger ? b.sign : a.sign};
 }
 
-// Operands 64 or more places apart, kept off the straight-line path.
-Extended addDistant(Unpacked larger, Unpacked smaller);
+// Operands 64 or more places apart (distance is larger.exponent minus
+// smaller.exponent), kept off the straight-line path. The fields come one by
+// one so that they travel in registers as they are, not packed in pairs.
+Extended addDistant(std::uint64_t largerSignificand, std::int32_t largerExponent,
+                    std::uint16_t largerSign, std::uint64_t smallerSignificand,
+                    std::uint32_t distance, bool sameSign);
 
 TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
 {
@@ -76,7 +80,8 @@ TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
     const Unpacked smaller = swap ? a : b;
     const auto distance = static_cast<std::uint32_t>(larger.exponent - smaller.exponent);
     if (distance >= 64) [[unlikely]] {
-        return addDistant(larger, smaller);
+        return addDistant(larger.significand, larger.exponent, larger.sign, smaller.significand,
+                          distance, larger.sign == smaller.sign);
     }
     // (x << 1) << (63 - d) is x << (64 - d) without an undefined shift by 64
     // when d is 0.
