@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -184,6 +185,28 @@ void x87Latency(benchmark::State& state)
 }
 #endif
 
+#if defined(__i386__) || defined(__x86_64__)
+// The two sides time the same work only if they compute the same results:
+// every pair of the table, each operation, compared as 10-byte images.
+template <typename Soft, typename X87>
+bool sidesAgree(const char* name)
+{
+    for (std::size_t i = 0; i < kPairs; ++i) {
+        unsigned char soft[10];
+        tevu::extended::storeImage(soft, Soft::apply(operands().first[i], operands().second[i]));
+        const long double real = X87::apply(x87Operands().first[i], x87Operands().second[i]);
+        unsigned char x87[sizeof real];
+        std::memcpy(x87, &real, sizeof real);
+        if (std::memcmp(soft, x87, sizeof soft) != 0) {
+            std::fprintf(stderr, "tevu-extended-bench: %s of pair %zu differs between the software unit and the x87\n",
+                         name, i);
+            return false;
+        }
+    }
+    return true;
+}
+#endif
+
 template <typename Soft, typename X87>
 void registerOperation(const std::string& name)
 {
@@ -216,6 +239,12 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+#if defined(__i386__) || defined(__x86_64__)
+    if (!sidesAgree<SoftAdd, X87Add>("add") || !sidesAgree<SoftSub, X87Sub>("sub") ||
+        !sidesAgree<SoftMul, X87Mul>("mul") || !sidesAgree<SoftDiv, X87Div>("div")) {
+        return 1;
+    }
+#endif
     registerOperation<SoftAdd, X87Add>("add");
     registerOperation<SoftSub, X87Sub>("sub");
     registerOperation<SoftMul, X87Mul>("mul");
