@@ -73,7 +73,9 @@ inline void arithStep(Elem* array, std::uint32_t front, Counter j, Counter divis
 
 // What a row counts in: the unsigned 32-bit j itself, except on ext80, where
 // the backend chooses (the x87 counts in reals, since it converts integers
-// only from memory).
+// only from memory). float32 and float64 count in integers even where the x87
+// computes them (i386): their conversion through memory is off the chain of
+// element loads and stores, and counting them in reals there is no faster.
 template <typename Elem> struct ArithCounter { using type = std::uint32_t; };
 template <> struct ArithCounter<Ext80Slot> { using type = Ext80Counter; };
 
