@@ -16,15 +16,6 @@ struct Extended {
 
 namespace detail {
 
-// The straight-line path is inlined whole into its caller: left to itself
-// the compiler would call the larger pieces and pay for moving the operands
-// in and out of registers.
-#if defined(__GNUC__) || defined(__clang__)
-#define TEVU_EXTENDED_HOT [[gnu::always_inline]] inline
-#else
-#define TEVU_EXTENDED_HOT inline
-#endif
-
 inline constexpr std::uint16_t kSignBit = 0x8000;
 inline constexpr std::uint16_t kExponentMask = 0x7FFF;
 inline constexpr std::int32_t kExponentBias = 0x3FFF;

@@ -21,8 +21,12 @@
 //   Extended loadImage(const unsigned char* bytes);
 //   void storeImage(unsigned char* bytes, Extended value);
 
-#include "extended/core.hpp"
+#include "extended/add.hpp"
+#include "extended/attributes.hpp"
+#include "extended/div.hpp"
 #include "extended/encoding.hpp"
+#include "extended/mul.hpp"
+#include "extended/pack.hpp"
 #include "extended/slow_path.hpp"
 
 #include <bit>

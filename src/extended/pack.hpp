@@ -3,6 +3,7 @@
 // The unpacked form the operations work on, and the one rounding step every
 // operation ends with.
 
+#include "extended/attributes.hpp"
 #include "extended/encoding.hpp"
 #include "extended/wide.hpp"
 
@@ -70,21 +71,27 @@ struct Unrounded {
     std::uint16_t sign;
 };
 
-// Overflow to infinity and gradual underflow to a denormal or zero.
-Extended packOutOfRange(Unrounded value);
+// Overflow to infinity and gradual underflow to a denormal or zero. The
+// fields come one by one, so that they travel in registers rather than
+// through the stack as a structure of this size would.
+Extended packOutOfRange(std::uint64_t significand, std::uint64_t rest, std::int32_t exponent,
+                        std::uint16_t sign);
 
 // Rounds a result and packs it. Every operation ends here.
 TEVU_EXTENDED_HOT Extended roundPack(Unrounded value)
 {
     if (static_cast<std::uint32_t>(value.exponent - 1) >= 0x7FFE) [[unlikely]] {
-        return packOutOfRange(value);
+        return packOutOfRange(value.significand, value.rest, value.exponent, value.sign);
     }
     const std::uint64_t rounded = roundToNearestEven(value.significand, value.rest);
     // The significand had its integer bit set, so only a carry out of it
     // leaves zero: the value is then 1.0 of the next binade, which at the
-    // top of the range is exactly infinity's encoding.
-    const bool carried = rounded == 0;
-    return makeExtended(value.sign, value.exponent + carried, carried ? kIntegerBit : rounded);
+    // top of the range is exactly infinity's encoding. That carry is rare,
+    // and a branch keeps its test off the result's dependency chain.
+    if (rounded == 0) [[unlikely]] {
+        return makeExtended(value.sign, value.exponent + 1, kIntegerBit);
+    }
+    return makeExtended(value.sign, value.exponent, rounded);
 }
 
 }  // namespace tevu::extended::detail

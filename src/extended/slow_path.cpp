@@ -1,8 +1,14 @@
+// Zeros, denormals, pseudo-denormals and infinities, classified once per
+// operand; NaNs and refused encodings go to the x87's own rules.
+
 #include "extended/slow_path.hpp"
 
-#include "extended/core.hpp"
+#include "extended/add.hpp"
+#include "extended/div.hpp"
 #include "extended/encoding.hpp"
+#include "extended/mul.hpp"
 #include "extended/pack.hpp"
+#include "extended/x87_nans.hpp"
 
 #include <bit>
 #include <cstdint>
@@ -10,66 +16,9 @@
 namespace tevu::extended::detail {
 namespace {
 
-// Ordered so that the two kinds that decide a result on their own, whatever
-// the operation, come last.
-enum class Kind : std::uint8_t { zero, finite, infinity, nan, invalid };
-
-Kind classify(Extended value)
-{
-    const bool integerBit = (value.significand >> 63) != 0;
-    switch (exponentOf(value)) {
-    case kSpecialExponent:
-        // Without the integer bit these are pseudo-infinities and pseudo-NaNs.
-        if (!integerBit) {
-            return Kind::invalid;
-        }
-        return (value.significand << 1) != 0 ? Kind::nan : Kind::infinity;
-    case 0:
-        // With the integer bit set this is a pseudo-denormal, a finite value.
-        return value.significand == 0 ? Kind::zero : Kind::finite;
-    default:
-        // Without the integer bit this is an unnormal.
-        return integerBit ? Kind::finite : Kind::invalid;
-    }
-}
-
-bool isNonNumber(Kind kind) { return kind >= Kind::nan; }
-
-// The real indefinite: the default NaN of an invalid operation.
-Extended indefinite() { return makeExtended(kSignBit, kSpecialExponent, 0xC000000000000000); }
-
-Extended quieted(Extended nan) { return {nan.significand | kQuietBit, nan.signExponent}; }
-
 Extended negatedSign(Extended value)
 {
     return {value.significand, static_cast<std::uint16_t>(value.signExponent ^ kSignBit)};
-}
-
-// Of two NaNs the x87 delivers the one with the larger significand, as
-// stored (so a quiet NaN beats a signalling one); on equal significands,
-// the positive one. Either way the result is quiet.
-Extended largerNaN(Extended a, Extended b)
-{
-    if (a.significand != b.significand) {
-        return quieted(a.significand > b.significand ? a : b);
-    }
-    return quieted({a.significand, static_cast<std::uint16_t>(a.signExponent & b.signExponent)});
-}
-
-// An invalid encoding gives the real indefinite even next to a NaN;
-// otherwise a NaN passes through, quieted.
-Extended nonNumberResult(Extended a, Kind kindA, Extended b, Kind kindB)
-{
-    if (kindA == Kind::invalid || kindB == Kind::invalid) {
-        return indefinite();
-    }
-    if (kindA != Kind::nan) {
-        return quieted(b);
-    }
-    if (kindB != Kind::nan) {
-        return quieted(a);
-    }
-    return largerNaN(a, b);
 }
 
 // A finite nonzero operand in normal form; a denormal or pseudo-denormal

@@ -1,10 +1,9 @@
 #pragma once
 
-// The four operations on finite nonzero operands in unpacked form. The
-// public functions run these straight away for normal operands; the
-// special-case handlers reach them after bringing denormal operands to
-// normal form.
+// Sums and differences of finite nonzero operands in unpacked form: the
+// aligned cases inline, operands 64 or more places apart out of line.
 
+#include "extended/attributes.hpp"
 #include "extended/encoding.hpp"
 #include "extended/pack.hpp"
 #include "extended/wide.hpp"
@@ -67,8 +66,12 @@ inline Unrounded subtractSameExponent(Unpacked a, Unpacked b)
     return {difference << shift, 0, a.exponent - shift, bLarger ? b.sign : a.sign};
 }
 
-// Operands 64 or more places apart, kept off the straight-line path.
-Extended addDistant(Unpacked larger, Unpacked smaller);
+// Operands 64 or more places apart (distance is larger.exponent minus
+// smaller.exponent), kept off the straight-line path. The fields come one by
+// one so that they travel in registers as they are, not packed in pairs.
+Extended addDistant(std::uint64_t largerSignificand, std::int32_t largerExponent,
+                    std::uint16_t largerSign, std::uint64_t smallerSignificand,
+                    std::uint32_t distance, bool sameSign);
 
 TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
 {
@@ -77,7 +80,8 @@ TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
     const Unpacked smaller = swap ? a : b;
     const auto distance = static_cast<std::uint32_t>(larger.exponent - smaller.exponent);
     if (distance >= 64) [[unlikely]] {
-        return addDistant(larger, smaller);
+        return addDistant(larger.significand, larger.exponent, larger.sign, smaller.significand,
+                          distance, larger.sign == smaller.sign);
     }
     // (x << 1) << (63 - d) is x << (64 - d) without an undefined shift by 64
     // when d is 0.
@@ -94,41 +98,6 @@ TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
         return zero(0);  // x - x is +0 when rounding to nearest
     }
     return roundPack(result);
-}
-
-TEVU_EXTENDED_HOT Extended mulUnpacked(Unpacked a, Unpacked b)
-{
-    const Wide product = multiplyWide(a.significand, b.significand);
-    // The product of two significands lies in [2^126, 2^128): when its top
-    // bit is clear it moves left one place.
-    const std::uint64_t shift = 1 - (product.high >> 63);
-    const std::uint64_t high = (product.high << shift) | ((product.low >> 63) & shift);
-    const std::int32_t exponent =
-        a.exponent + b.exponent - kExponentBias + 1 - static_cast<std::int32_t>(shift);
-    return roundPack({high, product.low << shift, exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
-}
-
-// Rounding only needs to know where the remainder stands against half the
-// divisor; this gives rest bits that stand the same way against half.
-inline std::uint64_t restFromRemainder(std::uint64_t remainder, std::uint64_t divisor)
-{
-    const std::uint64_t complement = divisor - remainder;
-    return (static_cast<std::uint64_t>(remainder >= complement) << 63) |
-           static_cast<std::uint64_t>((remainder != complement) & (remainder != 0));
-}
-
-TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)
-{
-    // The quotient of the significands lies in (1/2, 2). Scaling the dividend
-    // by 2^63 when it is not below the divisor, by 2^64 otherwise, puts the
-    // integer quotient in [2^63, 2^64).
-    const std::uint64_t notBelow = a.significand >= b.significand;
-    const Wide dividend = {a.significand >> notBelow, (a.significand & notBelow) << 63};
-    const QuotientRemainder division = divideWide(dividend, b.significand);
-    const std::int32_t exponent =
-        a.exponent - b.exponent + kExponentBias - 1 + static_cast<std::int32_t>(notBelow);
-    return roundPack({division.quotient, restFromRemainder(division.remainder, b.significand),
-                      exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
 }
 
 }  // namespace tevu::extended::detail

@@ -1,0 +1,37 @@
+#pragma once
+
+// The quotient of finite nonzero operands in unpacked form.
+
+#include "extended/attributes.hpp"
+#include "extended/encoding.hpp"
+#include "extended/pack.hpp"
+#include "extended/wide.hpp"
+
+#include <cstdint>
+
+namespace tevu::extended::detail {
+
+// Rounding only needs to know where the remainder stands against half the
+// divisor; this gives rest bits that stand the same way against half.
+inline std::uint64_t restFromRemainder(std::uint64_t remainder, std::uint64_t divisor)
+{
+    const std::uint64_t complement = divisor - remainder;
+    return (static_cast<std::uint64_t>(remainder >= complement) << 63) |
+           static_cast<std::uint64_t>((remainder != complement) & (remainder != 0));
+}
+
+TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)
+{
+    // The quotient of the significands lies in (1/2, 2). Scaling the dividend
+    // by 2^63 when it is not below the divisor, by 2^64 otherwise, puts the
+    // integer quotient in [2^63, 2^64).
+    const std::uint64_t notBelow = a.significand >= b.significand;
+    const Wide dividend = {a.significand >> notBelow, (a.significand & notBelow) << 63};
+    const QuotientRemainder division = divideWide(dividend, b.significand);
+    const std::int32_t exponent =
+        a.exponent - b.exponent + kExponentBias - 1 + static_cast<std::int32_t>(notBelow);
+    return roundPack({division.quotient, restFromRemainder(division.remainder, b.significand),
+                      exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
+}
+
+}  // namespace tevu::extended::detail
