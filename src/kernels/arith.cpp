@@ -11,7 +11,7 @@ namespace {
 template <Slot S>
 [[gnu::noinline]] void arithArray()
 {
-    runRows<S>([](auto* array, std::uint32_t front) { arithRow(array, front); });
+    runRows<S>([](auto* array, std::uint32_t frontIndex) { arithRow(array, frontIndex); });
 }
 
 }  // namespace

@@ -62,13 +62,13 @@ inline Ext80 arithDiv(Ext80 e, Ext80Counter d) { return divExt80(e, ext80FromCou
 // One inner iteration: four read-modify-write steps, each finished in memory
 // before the next begins.
 template <typename Elem, typename Counter>
-inline void arithStep(Elem* array, std::uint32_t front, Counter j, Counter divisor)
+inline void arithStep(Elem* array, std::uint32_t frontIndex, Counter j, Counter divisor)
 {
-    const std::uint32_t back = lastElement - front;
-    storeElem(array, front, arithAdd(loadElem(array, front), j));
-    storeElem(array, back, arithSub(loadElem(array, back), j));
-    storeElem(array, front, arithMul(loadElem(array, front), j));
-    storeElem(array, back, arithDiv(loadElem(array, back), divisor));
+    const std::uint32_t backIndex = lastIndex - frontIndex;
+    storeElem(array, frontIndex, arithAdd(loadElem(array, frontIndex), j));
+    storeElem(array, backIndex, arithSub(loadElem(array, backIndex), j));
+    storeElem(array, frontIndex, arithMul(loadElem(array, frontIndex), j));
+    storeElem(array, backIndex, arithDiv(loadElem(array, backIndex), divisor));
 }
 
 // What a row counts in: the unsigned 32-bit j itself, except on ext80, where
@@ -93,18 +93,18 @@ inline void forEachArithCounter(Step step)
 
 // One inner iteration for the counter j, counted as the row counts.
 template <typename Elem>
-inline void arithStep(Elem* array, std::uint32_t front, std::uint32_t j)
+inline void arithStep(Elem* array, std::uint32_t frontIndex, std::uint32_t j)
 {
     using Counter = typename ArithCounter<Elem>::type;
-    arithStep(array, front, static_cast<Counter>(j), static_cast<Counter>(j + 1));
+    arithStep(array, frontIndex, static_cast<Counter>(j), static_cast<Counter>(j + 1));
 }
 
 template <typename Elem>
-inline void arithRow(Elem* array, std::uint32_t front)
+inline void arithRow(Elem* array, std::uint32_t frontIndex)
 {
     using Counter = typename ArithCounter<Elem>::type;
     forEachArithCounter<Counter>(
-        [array, front](Counter j, Counter divisor) { arithStep(array, front, j, divisor); });
+        [array, frontIndex](Counter j, Counter divisor) { arithStep(array, frontIndex, j, divisor); });
 }
 
 }  // namespace tevu

@@ -11,7 +11,7 @@ namespace {
 template <Slot S>
 [[gnu::noinline]] void shiftArray()
 {
-    runRows<S>([](auto* array, std::uint32_t front) { shiftRow(array, front); });
+    runRows<S>([](auto* array, std::uint32_t frontIndex) { shiftRow(array, frontIndex); });
 }
 
 }  // namespace

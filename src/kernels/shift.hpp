@@ -43,16 +43,16 @@ inline std::int64_t shiftLeft(std::int64_t value, std::uint32_t distance)
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(value) << distance);
 }
 
-// One row: `sizeof(Elem)` read-modify-write pairs on a[i] and a[lastElement - i].
+// One row: `sizeof(Elem)` read-modify-write pairs on a[i] and a[lastIndex - i].
 // The inner loop is unrolled whole, so each shift has a constant distance.
 template <typename Elem>
-inline void shiftRow(Elem* array, std::uint32_t front)
+inline void shiftRow(Elem* array, std::uint32_t frontIndex)
 {
-    const std::uint32_t back = lastElement - front;
+    const std::uint32_t backIndex = lastIndex - frontIndex;
 #pragma GCC unroll 8
     for (std::uint32_t distance = 0; distance < std::uint32_t{sizeof(Elem)}; ++distance) {
-        storeElem(array, front, shiftRight(loadElem(array, front), distance));
-        storeElem(array, back, shiftLeft(loadElem(array, back), distance));
+        storeElem(array, frontIndex, shiftRight(loadElem(array, frontIndex), distance));
+        storeElem(array, backIndex, shiftLeft(loadElem(array, backIndex), distance));
     }
 }
 

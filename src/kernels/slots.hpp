@@ -53,9 +53,9 @@ static_assert(sizeof(SlotElem<Slot::ext80>) == slotSize(Slot::ext80));
 
 // Test array geometry: 500000 elements, of which the kernels use the first and
 // the last 10000. Row i works on the front element i and the back element
-// lastElement - i.
+// lastIndex - i.
 constexpr std::uint32_t testArrayLength = 500000;
 constexpr std::uint32_t rowCount = 10000;
-constexpr std::uint32_t lastElement = testArrayLength - 1;
+constexpr std::uint32_t lastIndex = testArrayLength - 1;
 
 }  // namespace tevu

@@ -11,7 +11,7 @@ namespace {
 template <Slot S>
 [[gnu::noinline]] void storeArray()
 {
-    runRows<S>([](auto* array, std::uint32_t front) { storeRow(array, front); });
+    runRows<S>([](auto* array, std::uint32_t frontIndex) { storeRow(array, frontIndex); });
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ constexpr std::uint32_t storesPerRow = 10000;
 // critical path and the stores run at the processor's store throughput. Every
 // store is still issued on its own.
 template <typename Elem>
-inline void storeRow(Elem* array, std::uint32_t front)
+inline void storeRow(Elem* array, std::uint32_t frontIndex)
 {
     static_assert(storesPerRow % 8 == 0);
 #pragma GCC unroll 8
     for (std::uint32_t count = 0; count < storesPerRow; ++count) {
-        storeElem(array, front, Elem{0});
+        storeElem(array, frontIndex, Elem{0});
     }
 }
 

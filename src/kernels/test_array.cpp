@@ -8,15 +8,15 @@
 
 namespace tevu {
 
-void* acquireTestArray(std::uint32_t slotSize)
+void* acquireTestArray(std::uint32_t elementSize)
 {
-    void* array = heapAlloc(testArrayLength, slotSize);
+    void* array = heapAlloc(testArrayLength, elementSize);
     if (array == nullptr) {
         char message[128];
         std::snprintf(message, sizeof message,
                       "cannot allocate a test array of %u elements of %u bytes (%llu bytes)",
-                      static_cast<unsigned>(testArrayLength), static_cast<unsigned>(slotSize),
-                      static_cast<unsigned long long>(testArrayLength) * slotSize);
+                      static_cast<unsigned>(testArrayLength), static_cast<unsigned>(elementSize),
+                      static_cast<unsigned long long>(testArrayLength) * elementSize);
         failRun(message);
     }
     return array;

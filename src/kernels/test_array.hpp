@@ -7,9 +7,9 @@
 namespace tevu {
 
 // The zero-filled test array of one kernel: testArrayLength elements of
-// `slotSize` bytes. When the heap cannot supply it the run stops with a
+// `elementSize` bytes. When the heap cannot supply it the run stops with a
 // message on standard error and status 1; no kernel ever sees a null array.
-void* acquireTestArray(std::uint32_t slotSize);
+void* acquireTestArray(std::uint32_t elementSize);
 void releaseTestArray(void* array);
 
 // The life of an array kernel on slot S: acquire its test array, run `row`
@@ -18,8 +18,8 @@ template <Slot S, typename Row>
 void runRows(Row row)
 {
     auto* array = static_cast<SlotElem<S>*>(acquireTestArray(slotSize(S)));
-    for (std::uint32_t front = 0; front < rowCount; ++front) {
-        row(array, front);
+    for (std::uint32_t frontIndex = 0; frontIndex < rowCount; ++frontIndex) {
+        row(array, frontIndex);
     }
     releaseTestArray(array);
 }
