@@ -48,6 +48,17 @@ constexpr bool underEmulator = true;
 constexpr bool underEmulator = false;
 #endif
 
+// Under qemu-user a whole run takes most of a minute, so an emulated Linux
+// target runs the program once, for the shared checks of TevuRun, and leaves
+// the runs that need a setup of their own (a terminal, an unwritable output)
+// to the native builds, which run the same C library code on the host.
+// Windows keeps its own: its C runtime is another, and wine runs it at speed.
+#if defined(TEVU_UNDER_EMULATOR) && !defined(_WIN32)
+#define TEVU_SKIP_UNDER_QEMU() GTEST_SKIP() << "under qemu-user the program runs once, for TevuRun"
+#else
+#define TEVU_SKIP_UNDER_QEMU() static_cast<void>(0)
+#endif
+
 // True when this process, and so the program it starts, runs under wine,
 // whose start of every process is part of the time a caller measures.
 bool runsUnderWine()
@@ -150,6 +161,7 @@ TEST_F(TevuRun, ReportsTheTimeOfItsOwnRun)
 
 TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
 {
+    TEVU_SKIP_UNDER_QEMU();
     RunOptions options;
     options.output = StandardOutput::unwritable;
     const RunResult run = runTevu(options);
@@ -170,6 +182,7 @@ TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
 
 TEST(TevuProgram, OnATerminalTheBannerIsOutBeforeTheBatteryEnds)
 {
+    TEVU_SKIP_UNDER_QEMU();
     const TerminalRun run = startTevuOnTerminal();
     ASSERT_GE(run.processId, 0);
     std::string screen;
