@@ -3,8 +3,10 @@
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The preset's build folder.
+BUILD ?= build/$(PRESET)
 
-.PHONY: all build run test clean
+.PHONY: all build run test require-test-packages clean
 
 all: build
 
@@ -13,10 +15,19 @@ build:
 	cmake --build --preset $(PRESET) -j $(JOBS)
 
 run: build
-	./build/$(PRESET)/tevu
+	./$(BUILD)/tevu
 
-test: build
+# tevu builds without GoogleTest, Google Benchmark or valgrind; the tests do
+# not. The configure step records what it left out, and this stops there.
+test:
+	cmake --preset $(PRESET)
+	@$(MAKE) --no-print-directory require-test-packages BUILD=$(BUILD)
+	cmake --build --preset $(PRESET) -j $(JOBS)
 	ctest --preset $(PRESET) -j $(JOBS)
+
+require-test-packages:
+	@if [ -f $(BUILD)/missing-test-packages.txt ]; then \
+	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
 clean:
 	rm -rf build

@@ -23,6 +23,8 @@ void reportListedWork(benchmark::State& state, BatteryEntry entry, double elapse
     const double work = static_cast<double>(listedWork(entry)) * static_cast<double>(state.iterations());
     state.counters[std::string{perSecondCounterName(entry.family)}] = benchmark::Counter(work / elapsedSeconds);
     state.counters[std::string{perUnitCounterName(entry.family)}] = benchmark::Counter(elapsedSeconds * 1e9 / work);
+    state.counters[std::string{workCounterName(entry.family)}] =
+        benchmark::Counter(static_cast<double>(listedWork(entry)));
 }
 
 void runKernelBenchmark(benchmark::State& state, BatteryEntry entry)

@@ -68,4 +68,9 @@ std::string_view perUnitCounterName(Family family)
     return family == Family::alloc ? "ns_per_pair" : "ns_per_access";
 }
 
+std::string_view workCounterName(Family family)
+{
+    return family == Family::alloc ? "pairs" : "accesses";
+}
+
 }  // namespace tevu::bench

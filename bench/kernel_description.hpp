@@ -21,6 +21,10 @@ std::string benchmarkName(std::uint32_t position, BatteryEntry entry);
 std::string_view perSecondCounterName(Family family);
 std::string_view perUnitCounterName(Family family);
 
+// The name of the counter that reports one kernel run's listed work, the
+// figure both rates are taken against: "accesses" or "pairs".
+std::string_view workCounterName(Family family);
+
 // The listed work of one kernel run, in accesses or pairs, each read and each
 // write counted as one access:
 //   shift on an s-byte slot: 10000 rows x s distances x 2 read-modify-writes

@@ -1,6 +1,7 @@
 # Packages what the install rules install, tevu and its manual page:
 #   cpack -G DEB   ->  tevu_<version>_<arch>.deb, files under /usr
 #   cpack -G TGZ   ->  tevu-<version>-Linux.tar.gz
+#   cpack -G ZIP   ->  tevu-<version>-win64.zip (Windows builds)
 # tevu-bench has no install rule and so stays out of both.
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
@@ -13,7 +14,14 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 if(NOT DEFINED CPACK_PACKAGE_CONTACT)
   set(CPACK_PACKAGE_CONTACT "Seed e6dead20 maintainers <maintainers@users.noreply.c-seed-e6dead20.example>")
 endif()
-set(CPACK_GENERATOR "DEB;TGZ")
+if(WIN32)
+  # cpack -G ZIP -> tevu-<version>-win64.zip: tevu.exe, README.md and tevu.txt
+  # in one folder.
+  set(CPACK_GENERATOR "ZIP")
+  set(CPACK_SYSTEM_NAME "win64")
+else()
+  set(CPACK_GENERATOR "DEB;TGZ")
+endif()
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

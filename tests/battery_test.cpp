@@ -10,6 +10,7 @@
 #include "kernels/battery.hpp"
 #include "kernels/shift.hpp"
 #include "kernels/store.hpp"
+#include "support/array_image.hpp"
 #include "support/recording_heap.hpp"
 
 namespace {
@@ -17,36 +18,79 @@ namespace {
 using namespace tevu;
 using namespace tevu::testing;
 
-TEST(Battery, RunsTheKernelsInOrderOneBlockAtATimeAndLeavesNothingBehind)
+// The battery on a heap that fills every block with a marker byte, so that
+// each family leaves its own signature on its test array:
+//   shift changes both ends: the marker shifted right (with its sign) and
+//     left by 0 + 1 + ... + (s - 1) bits, 1, 6 or 28 in all;
+//   store zeroes the front elements only; the back ones keep the marker;
+//   arithmetic ends with the worked values of a whole row: the front's first
+//     multiplication by j = 0 clears the marker, and the back converges to the
+//     same values from it (int64 to -1, the fixed point of (b - j) / (j + 1)
+//     for a negative b, where the zero fill gives 0).
+// Every element between the ends, and the ext80 padding, keeps the marker.
+constexpr unsigned char marker = 0xA5;
+
+struct ArraySignature {
+    const char* name;
+    std::uint32_t elementSize;
+    ElementBytes front;
+    ElementBytes back;
+};
+
+const ArraySignature arraySignatures[] = {
+    {"01 shift int16", 2, hostBytes(std::uint16_t{0xD2D2}), hostBytes(std::uint16_t{0x4B4A})},
+    {"02 shift int32", 4, hostBytes(std::uint32_t{0xFE969696}), hostBytes(std::uint32_t{0x69696940})},
+    {"03 shift long32", 4, hostBytes(std::uint32_t{0xFE969696}), hostBytes(std::uint32_t{0x69696940})},
+    {"04 shift int64", 8, hostBytes(std::uint64_t{0xFFFFFFFA5A5A5A5A}), hostBytes(std::uint64_t{0x5A5A5A5A50000000})},
+    {"05 store int16", 2, filledBytes(0, 2), filledBytes(marker, 2)},
+    {"06 store int32", 4, filledBytes(0, 4), filledBytes(marker, 4)},
+    {"07 store long32", 4, filledBytes(0, 4), filledBytes(marker, 4)},
+    {"08 store int64", 8, filledBytes(0, 8), filledBytes(marker, 8)},
+    {"09 arith int16", 2, hostBytes(std::uint16_t{19524}), hostBytes(std::uint16_t{36322})},
+    {"10 arith int32", 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
+    {"11 arith long32", 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
+    {"12 arith int64", 8, hostBytes(std::uint64_t{10918821266552736836u}), hostBytes(std::uint64_t{0xFFFFFFFFFFFFFFFF})},
+    {"13 arith float32", 4, hostBytes(std::uint32_t{0x7F800000}), hostBytes(std::uint32_t{0xBF800000})},
+    {"14 arith float64", 8, hostBytes(std::uint64_t{0x7FF0000000000000}), hostBytes(std::uint64_t{0xBFF0000000000000})},
+    {"15 arith ext80", 12, ext80Bytes(0x8000000000000000u, 0x7FFF, marker),
+     ext80Bytes(0x8000000000000000u, 0xBFFF, marker)},
+};
+
+// Positions 16 to 22: 10000 cycles of 14 pairs each, of these element sizes.
+const std::uint32_t churnElementSizes[] = {2, 4, 4, 8, 4, 8, 12};
+
+TEST(Battery, RunsEachKernelInOrderAsItsWorkShowsOneBlockAtATime)
 {
-    resetHeap();
+    resetHeap(marker);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     runBattery();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-
     const HeapLog& log = heapLog();
-    // Positions 1 to 15 each take one test array; their element sizes, in order.
-    const std::uint32_t arraySizes[] = {2, 4, 4, 8, 2, 4, 4, 8, 2, 4, 4, 8, 4, 8, 12};
-    // Positions 16 to 22 churn 140000 blocks each, of these element sizes.
-    const std::uint32_t churnSizes[] = {2, 4, 4, 8, 4, 8, 12};
-    const std::size_t churnPairs = std::size_t{allocCycles} * 14;
 
-    ASSERT_EQ(log.requests.size(), std::size(arraySizes) + std::size(churnSizes) * churnPairs);
-    for (std::size_t k = 0; k < std::size(arraySizes); ++k) {
-        EXPECT_EQ(log.requests[k].count, testArrayLength) << "position " << k + 1;
-        EXPECT_EQ(log.requests[k].size, arraySizes[k]) << "position " << k + 1;
+    ASSERT_EQ(log.requests.size(), 15u + 7u * 140000u);
+    ASSERT_EQ(log.releasedArrays.size(), 15u);
+    for (std::size_t k = 0; k < 15; ++k) {
+        const ArraySignature& expected = arraySignatures[k];
+        EXPECT_EQ(log.requests[k].count, 500000u) << expected.name;
+        EXPECT_EQ(log.requests[k].size, expected.elementSize) << expected.name;
+        const ArrayMismatches wrong = compareArray(log.releasedArrays[k].bytes, expected.front, expected.back,
+                                                   filledBytes(marker, expected.elementSize));
+        EXPECT_FALSE(wrong.wrongLength) << expected.name;
+        EXPECT_EQ(wrong.fronts, 0u) << expected.name << ": front elements without the family's signature";
+        EXPECT_EQ(wrong.backs, 0u) << expected.name << ": back elements without the family's signature";
+        EXPECT_EQ(wrong.between, 0u) << expected.name << ": elements between the ends were written";
     }
-    for (std::size_t kernel = 0; kernel < std::size(churnSizes); ++kernel) {
-        const auto* first = log.requests.data() + std::size(arraySizes) + kernel * churnPairs;
-        EXPECT_EQ(first[0].count, 1u);
-        EXPECT_EQ(first[13].count, 8192u);
-        for (std::size_t k = 0; k < churnPairs; ++k) {
-            ASSERT_EQ(first[k].size, churnSizes[kernel]) << "position " << 16 + kernel;
+    for (std::size_t kernel = 0; kernel < 7; ++kernel) {
+        const HeapRequest* first = log.requests.data() + 15 + kernel * 140000;
+        std::uint32_t wrong = 0;
+        for (std::size_t k = 0; k < 140000; ++k) {
+            wrong += first[k].count != std::uint32_t{1} << (k % 14) || first[k].size != churnElementSizes[kernel];
         }
+        EXPECT_EQ(wrong, 0u) << "position " << 16 + kernel << ": requests outside its 1, 2, ..., 8192 pattern";
     }
-    EXPECT_EQ(log.releasedArrays.size(), std::size(arraySizes));
+    EXPECT_EQ(log.releases, 15u + 7u * 140000u);
     EXPECT_EQ(log.mostLive, 1u);
     EXPECT_EQ(log.live, 0u);
 }

@@ -1,30 +1,34 @@
-// The tevu program end to end: what it writes, when, and its exit status.
+// The tevu program end to end: what it writes, when, its exit status, and that
+// its figure is the time of its own run.
+//
+// Left out on Windows, where the mechanism does not exist: the run on a
+// pseudo-terminal (forkpty is POSIX; a Windows console is another kind of
+// device, with no terminal line discipline to read the banner back from), and
+// the address-space limit that makes a test array fail (Windows has no
+// per-process address-space limit; the kernel tests' refusing heap shows a
+// failed test array there, through the very kernel and message code).
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
-#include <regex>
 #include <string>
-#include <vector>
 
-#include "program_under_test.hpp"
+#include "program/run_tevu.hpp"
+
+#if !defined(_WIN32)
+#include <poll.h>
+#include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 namespace {
 
-#if defined(TEVU_UNDER_EMULATOR)
-constexpr bool underEmulator = true;
-#else
-constexpr bool underEmulator = false;
-#endif
+using namespace tevu::program;
+using std::chrono::duration_cast;
+using std::chrono::nanoseconds;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool underAddressSanitizer = true;
@@ -38,165 +42,161 @@ constexpr bool underAddressSanitizer = false;
 constexpr bool underAddressSanitizer = false;
 #endif
 
-const std::regex twoLines("tevu estimating\\.\\.\\.\ntime consumption: [0-9]+\n");
+#if defined(TEVU_UNDER_EMULATOR)
+constexpr bool underEmulator = true;
+#else
+constexpr bool underEmulator = false;
+#endif
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;
-    std::string err;
-};
-
-struct RunOptions {
-    std::vector<std::string> arguments;
-    bool stdoutToDevFull = false;
-    std::optional<rlim_t> addressSpaceLimit;
-};
-
-[[noreturn]] void execTevu(const std::vector<std::string>& arguments)
+// True when this process, and so the program it starts, runs under wine,
+// whose start of every process is part of the time a caller measures.
+bool runsUnderWine()
 {
-    std::vector<std::string> copies(std::begin(programLaunch), std::end(programLaunch));
-    const std::string program = copies.front();
-    copies.insert(copies.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    execvp(program.c_str(), argv.data());
-    _exit(127);
+#if defined(_WIN32)
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
 }
 
-int exitStatus(pid_t child)
+// The figure of a report made of exactly the two lines, each ending in `end`;
+// nothing when the text is anything else.
+std::optional<std::string> reportedFigure(const std::string& text, const std::string& end)
 {
-    int raw = 0;
-    while (waitpid(child, &raw, 0) < 0 && errno == EINTR) {
+    const std::string banner = "tevu estimating..." + end;
+    const std::string label = "time consumption: ";
+    if (text.rfind(banner + label, 0) != 0 || text.size() < end.size() ||
+        text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        return std::nullopt;
     }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const std::size_t from = banner.size() + label.size();
+    std::string digits = text.substr(from, text.size() - end.size() - from);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return digits;
 }
 
-// Reads both pipes until the child closes them.
-void drain(int outFd, int errFd, RunResult& result)
+// True when `text` is one line of `start`, a non-empty middle that the
+// predicate accepts, and `end`.
+template <typename Middle>
+bool isLine(const std::string& text, const std::string& start, const std::string& end, Middle accepts)
 {
-    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = (outFd >= 0) + (errFd >= 0);
-    if (outFd < 0) {
-        fds[0].fd = -1;
+    if (text.size() <= start.size() + end.size() || text.rfind(start, 0) != 0 ||
+        text.compare(text.size() - end.size(), end.size(), end) != 0) {
+        return false;
     }
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        for (int k = 0; k < 2; ++k) {
-            if (fds[k].fd < 0 || fds[k].revents == 0) {
-                continue;
-            }
-            char buffer[4096];
-            const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                sinks[k]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                close(fds[k].fd);
-                fds[k].fd = -1;
-                --open;
-            }
-        }
-    }
+    const std::string middle = text.substr(start.size(), text.size() - start.size() - end.size());
+    return middle.find_first_of("\r\n") == std::string::npos && accepts(middle);
 }
 
-RunResult runTevu(const RunOptions& options)
-{
-    int outPipe[2] = {-1, -1};
-    int errPipe[2];
-    if ((!options.stdoutToDevFull && pipe(outPipe) != 0) || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        const int outFd = options.stdoutToDevFull ? open("/dev/full", O_WRONLY) : outPipe[1];
-        dup2(outFd, STDOUT_FILENO);
-        dup2(errPipe[1], STDERR_FILENO);
-        if (options.addressSpaceLimit) {
-            const rlimit limit{*options.addressSpaceLimit, *options.addressSpaceLimit};
-            setrlimit(RLIMIT_AS, &limit);
-        }
-        execTevu(options.arguments);
-    }
-    RunResult result;
-    if (!options.stdoutToDevFull) {
-        close(outPipe[1]);
-    }
-    close(errPipe[1]);
-    drain(options.stdoutToDevFull ? -1 : outPipe[0], errPipe[0], result);
-    result.status = exitStatus(child);
-    return result;
-}
-
-TEST(TevuProgram, WritesExactlyTwoLinesWhateverTheArguments)
-{
-    const std::vector<std::vector<std::string>> argumentLists = {
-        {},
-        {"--help"},
-        {"-v", "extra", "--benchmark_filter=arith", ""},
-    };
-    for (const auto& arguments : argumentLists) {
+// Every output-only check reads one run: under an emulator a run takes most
+// of a minute. The arguments would change what most programs do; tevu
+// ignores them.
+class TevuRun : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
         RunOptions options;
-        options.arguments = arguments;
-        const RunResult run = runTevu(options);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_TRUE(std::regex_match(run.out, twoLines)) << run.out;
-        EXPECT_EQ(run.err, "");
+        options.arguments = {"--help", "-v", "extra", "--benchmark_filter=arith", ""};
+        run = runTevu(options);
+    }
+
+    void SetUp() override { ASSERT_TRUE(run.started) << "tevu could not be started"; }
+
+    static RunResult run;
+};
+
+RunResult TevuRun::run;
+
+TEST_F(TevuRun, ExitsWith0AfterExactlyTheTwoLinesWhateverTheArguments)
+{
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(reportedFigure(run.out, lineEnd)) << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(TevuRun, ReportsTheTimeOfItsOwnRun)
+{
+    const std::optional<std::string> figure = reportedFigure(run.out, lineEnd);
+    ASSERT_TRUE(figure) << run.out;
+    ASSERT_LE(figure->size(), 19u) << "a figure of more than 19 digits: " << *figure;
+    const std::uint64_t reported = std::stoull(*figure);
+    const std::uint64_t wallNs = static_cast<std::uint64_t>(duration_cast<nanoseconds>(run.wall).count());
+
+    // The battery runs inside the process's life. Both clock readings are
+    // whole microseconds, so the figure may exceed the true interval by one.
+    EXPECT_LE(reported * 1000, wallNs + 1000)
+        << "tevu reported " << reported << " us for a process that lived " << wallNs << " ns";
+
+    if (!runsUnderWine()) {
+        // Starting the process and writing two lines take milliseconds, the
+        // battery seconds: most of the process's life is the timed battery,
+        // on a loaded machine as on an idle one.
+        EXPECT_GE(reported * 1000, wallNs / 2)
+            << "tevu reported " << reported << " us for a process that lived " << wallNs << " ns";
+    } else {
+        // wine's start of the process can take longer than the battery, so
+        // the process's life bounds the figure from above only. From below:
+        // the arithmetic rows make 7 x 10000 x 5000 iterations, each dividing
+        // a value the previous iteration stored (store-to-load forwarding and
+        // the divider, over ten cycles on any x86 core): more than half a
+        // second even at 6 GHz. 100 ms is a floor no processor goes under and
+        // far above a figure of zero or of a few microseconds.
+        EXPECT_GE(reported, 100000u) << "tevu reported " << reported << " us for its battery";
     }
 }
+
+TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
+{
+    RunOptions options;
+    options.output = StandardOutput::unwritable;
+    const RunResult run = runTevu(options);
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.status, 1);
+#if !defined(_WIN32)
+    EXPECT_EQ(run.err, "tevu: cannot write the report to standard output: No space left on device\n");
+#else
+    // The cause is in the C runtime's words, which differ between its
+    // versions (and wine's): one line, naming a cause.
+    EXPECT_TRUE(isLine(run.err, "tevu: cannot write the report to standard output: ", "\r\n",
+                       [](const std::string&) { return true; }))
+        << run.err;
+#endif
+}
+
+#if !defined(_WIN32)
 
 TEST(TevuProgram, OnATerminalTheBannerIsOutBeforeTheBatteryEnds)
 {
-    int master = -1;
-    const pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execTevu({});
-    }
+    const TerminalRun run = startTevuOnTerminal();
+    ASSERT_GE(run.processId, 0);
     std::string screen;
     while (screen.find('\n') == std::string::npos) {
         char buffer[256];
-        const ssize_t got = read(master, buffer, sizeof buffer);
+        const ssize_t got = read(run.terminal, buffer, sizeof buffer);
         ASSERT_GT(got, 0) << "terminal closed before the banner arrived";
         screen.append(buffer, static_cast<std::size_t>(got));
     }
     // The banner has arrived on its own: the battery is still running and
     // nothing more is waiting.
     EXPECT_EQ(screen, "tevu estimating...\r\n");
-    int raw = 0;
-    EXPECT_EQ(waitpid(child, &raw, WNOHANG), 0) << "tevu had already ended when its banner arrived";
-    pollfd pending{master, POLLIN, 0};
+    EXPECT_TRUE(stillRunning(run.processId)) << "tevu had already ended when its banner arrived";
+    pollfd pending{run.terminal, POLLIN, 0};
     EXPECT_EQ(poll(&pending, 1, 0), 0);
 
     for (;;) {
         char buffer[256];
-        const ssize_t got = read(master, buffer, sizeof buffer);
+        const ssize_t got = read(run.terminal, buffer, sizeof buffer);
         if (got <= 0) {
             break;  // EIO once the program has closed the terminal
         }
         screen.append(buffer, static_cast<std::size_t>(got));
     }
-    close(master);
-    EXPECT_EQ(exitStatus(child), 0);
-    EXPECT_TRUE(std::regex_match(screen, std::regex("tevu estimating\\.\\.\\.\r\ntime consumption: [0-9]+\r\n")))
-        << screen;
-}
-
-TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
-{
-    RunOptions options;
-    options.stdoutToDevFull = true;
-    const RunResult run = runTevu(options);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "tevu: cannot write the report to standard output: No space left on device\n");
+    close(run.terminal);
+    EXPECT_EQ(waitForExit(run.processId), 0);
+    EXPECT_TRUE(reportedFigure(screen, "\r\n")) << screen;
 }
 
 TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
@@ -207,24 +207,39 @@ TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
     // Raise the address-space limit step by step from below what the program
     // needs to start: the first run that starts is one whose first test array
     // (1000000 bytes) no longer fits.
-    constexpr rlim_t step = 256 * 1024;
-    for (rlim_t limit = 4 * 1024 * 1024; limit <= 512 * 1024 * 1024; limit += step) {
+    constexpr std::uint64_t step = 256 * 1024;
+    for (std::uint64_t limit = 4 * 1024 * 1024; limit <= 512 * 1024 * 1024; limit += step) {
         RunOptions options;
         options.addressSpaceLimit = limit;
         const RunResult run = runTevu(options);
+        ASSERT_TRUE(run.started);
         ASSERT_NE(run.status, 0) << "the whole run fitted below " << limit << " bytes";
         if (run.err.find("cannot allocate") == std::string::npos) {
             continue;  // did not get as far as the battery
         }
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(std::regex_match(
-            run.err, std::regex("tevu: cannot allocate a test array of 500000 elements of [0-9]+ bytes "
-                                "\\([0-9]+ bytes\\)\n")))
+        // The message names the element size and the array's size in bytes:
+        // "<digits> bytes (<digits> bytes" between its fixed ends.
+        const auto namesSizes = [](const std::string& sizes) {
+            const std::size_t elementEnd = sizes.find_first_not_of("0123456789");
+            const std::string between = " bytes (";
+            if (elementEnd == 0 || elementEnd == std::string::npos ||
+                sizes.compare(elementEnd, between.size(), between) != 0) {
+                return false;
+            }
+            const std::size_t arrayStart = elementEnd + between.size();
+            const std::size_t arrayEnd = sizes.find_first_not_of("0123456789", arrayStart);
+            return arrayEnd != arrayStart && arrayEnd != std::string::npos && sizes.substr(arrayEnd) == " bytes";
+        };
+        EXPECT_TRUE(isLine(run.err, "tevu: cannot allocate a test array of 500000 elements of ", ")\n",
+                           namesSizes))
             << run.err;
         EXPECT_EQ(run.out.find("time consumption"), std::string::npos) << "a failed run reported a time";
         return;
     }
     FAIL() << "tevu never reached its battery under any limit tried";
 }
+
+#endif
 
 }  // namespace

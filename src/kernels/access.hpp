@@ -8,6 +8,32 @@
 
 namespace tevu {
 
+#if defined(TEVU_COUNT_ACCESSES)
+// A test build of the kernels, never the benchmark's, counts every access made
+// through the functions below, with its width in bytes, so that a test can
+// hold each kernel to the exact accesses it lists.
+struct ElementAccessCounts {
+    std::uint64_t reads;
+    std::uint64_t writes;
+    std::uint64_t readBytes;
+    std::uint64_t writtenBytes;
+};
+inline ElementAccessCounts elementAccessCounts{};
+inline void countElementRead(std::uint32_t bytes)
+{
+    ++elementAccessCounts.reads;
+    elementAccessCounts.readBytes += bytes;
+}
+inline void countElementWrite(std::uint32_t bytes)
+{
+    ++elementAccessCounts.writes;
+    elementAccessCounts.writtenBytes += bytes;
+}
+#else
+inline void countElementRead(std::uint32_t) {}
+inline void countElementWrite(std::uint32_t) {}
+#endif
+
 // The kernels touch their test arrays only through these two functions. Each
 // call is one real memory access, carried out where it stands: the optimiser
 // may not merge it with a neighbour, keep the element in a register across
@@ -17,6 +43,7 @@ namespace tevu {
 template <typename Elem>
 inline Elem loadElem(const Elem* array, std::uint32_t index)
 {
+    countElementRead(sizeof(Elem));
     Elem value = *static_cast<const volatile Elem*>(array + index);
     if constexpr (std::is_integral_v<Elem>) {
         // Hand the value over in a register. Otherwise one compiler fuses the
@@ -31,16 +58,19 @@ inline Elem loadElem(const Elem* array, std::uint32_t index)
 template <typename Elem>
 inline void storeElem(Elem* array, std::uint32_t index, Elem value)
 {
+    countElementWrite(sizeof(Elem));
     *static_cast<volatile Elem*>(array + index) = value;
 }
 
 inline Ext80 loadElem(const Ext80Slot* array, std::uint32_t index)
 {
+    countElementRead(10);
     return loadExt80(array + index);
 }
 
 inline void storeElem(Ext80Slot* array, std::uint32_t index, Ext80 value)
 {
+    countElementWrite(10);
     storeExt80(array + index, value);
 }
 

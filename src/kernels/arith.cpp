@@ -6,8 +6,10 @@ namespace tevu {
 
 namespace {
 
+// Out of line, one function per slot, so that a profiler attributes each
+// kernel's accesses to it alone.
 template <Slot S>
-void arithArray()
+[[gnu::noinline]] void arithArray()
 {
     runRows<S>([](auto* array, std::uint32_t front) { arithRow(array, front); });
 }

@@ -6,8 +6,10 @@ namespace tevu {
 
 namespace {
 
+// Out of line, one function per slot, so that a profiler attributes each
+// kernel's accesses to it alone.
 template <Slot S>
-void shiftArray()
+[[gnu::noinline]] void shiftArray()
 {
     runRows<S>([](auto* array, std::uint32_t front) { shiftRow(array, front); });
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <map>
 
-#include "kernels/slots.hpp"
 #include "platform/heap.hpp"
 
 namespace tevu::testing {
@@ -64,6 +63,7 @@ void* heapAlloc(std::uint32_t count, std::uint32_t size)
 void heapRelease(void* block)
 {
     using namespace testing;
+    ++log.releases;
     if (block == nullptr) {
         ++log.nullReleases;
         return;
@@ -73,7 +73,7 @@ void heapRelease(void* block)
         std::abort();  // released twice, or never allocated here
     }
     const HeapRequest request = found->second;
-    if (request.count == testArrayLength) {
+    if (request.count == 500000) {
         const auto* first = static_cast<const unsigned char*>(block);
         log.releasedArrays.push_back(
             {request, std::vector<unsigned char>(first, first + std::size_t{request.count} * request.size)});

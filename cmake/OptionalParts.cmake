@@ -1,0 +1,86 @@
+# tevu itself needs CMake and a C++20 compiler only. The test suites,
+# tevu-bench and the access check each need a library or tool more; where it
+# is missing that part is left out, with a status line, and `make test`
+# stops before building with the packages to install (the file
+# missing-test-packages.txt in the build folder, which the Makefile shows).
+
+# Leaves a part out: says so, and records the packages that would bring it
+# (Debian and Fedora names; either may be empty).
+function(tevu_left_out part needs debian fedora)
+  message(STATUS "tevu: ${part} left out: ${needs} not found")
+  set_property(GLOBAL APPEND PROPERTY tevu_missing_needs "${needs}")
+  set_property(GLOBAL APPEND PROPERTY tevu_missing_debian ${debian})
+  set_property(GLOBAL APPEND PROPERTY tevu_missing_fedora ${fedora})
+endfunction()
+
+# Writes missing-test-packages.txt when a part was left out, and removes a
+# stale one when nothing was.
+function(tevu_record_missing_packages)
+  set(file "${CMAKE_BINARY_DIR}/missing-test-packages.txt")
+  get_property(needs GLOBAL PROPERTY tevu_missing_needs)
+  if(NOT needs)
+    file(REMOVE "${file}")
+    return()
+  endif()
+  get_property(debian GLOBAL PROPERTY tevu_missing_debian)
+  get_property(fedora GLOBAL PROPERTY tevu_missing_fedora)
+  list(REMOVE_DUPLICATES debian)
+  list(REMOVE_DUPLICATES fedora)
+  list(JOIN needs ", " needs)
+  list(JOIN debian " " debian)
+  list(JOIN fedora " " fedora)
+  set(text "tevu: `make test` needs ${needs}, which this machine lacks. Install\n")
+  if(debian)
+    string(APPEND text "  Debian, Ubuntu:  sudo apt-get install ${debian}\n")
+  endif()
+  if(fedora)
+    string(APPEND text "  Fedora:          sudo dnf install ${fedora}\n")
+  endif()
+  string(APPEND text "and run `make test` again. (`make run` needs none of them.)\n")
+  file(WRITE "${file}" "${text}")
+endfunction()
+
+if(TEVU_BUILD_TESTS)
+  # The machine's GoogleTest library is built for the host only: cross builds
+  # compile it from its sources (tests/CMakeLists.txt).
+  if(CMAKE_CROSSCOMPILING)
+    if(EXISTS /usr/src/googletest/CMakeLists.txt)
+      set(tevu_have_gtest ON)
+    else()
+      set(tevu_have_gtest OFF)
+      tevu_left_out("the tests" "GoogleTest's sources in /usr/src/googletest" googletest "")
+    endif()
+  else()
+    find_package(GTest)
+    set(tevu_have_gtest ${GTest_FOUND})
+    if(NOT tevu_have_gtest)
+      tevu_left_out("the tests" "GoogleTest" libgtest-dev gtest-devel)
+    endif()
+  endif()
+endif()
+
+# The access check runs the optimised tevu under cachegrind, natively and
+# without sanitizers (their runtimes do not run under valgrind).
+set(tevu_access_check OFF)
+if(TEVU_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING AND CMAKE_BUILD_TYPE STREQUAL "Release"
+   AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  find_program(VALGRIND valgrind)
+  if(VALGRIND)
+    set(tevu_access_check ON)
+  else()
+    tevu_left_out("the access check" "valgrind" valgrind valgrind)
+  endif()
+endif()
+
+if(TEVU_BUILD_BENCH)
+  find_package(benchmark QUIET)
+  set(tevu_have_benchmark ${benchmark_FOUND})
+  if(NOT tevu_have_benchmark)
+    if(CMAKE_CROSSCOMPILING)
+      # No distribution ships Google Benchmark for a cross target.
+      message(STATUS "tevu: tevu-bench left out: no Google Benchmark for ${CMAKE_SYSTEM_PROCESSOR}")
+    else()
+      tevu_left_out("tevu-bench" "Google Benchmark" libbenchmark-dev google-benchmark-devel)
+    endif()
+  endif()
+endif()

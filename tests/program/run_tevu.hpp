@@ -1,0 +1,63 @@
+#pragma once
+
+// Starts the tevu program as a user starts it (through the cross target's
+// emulator where there is one), collects what it writes and how it ended.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tevu::program {
+
+struct RunResult {
+    bool started = false;  // false when the program could not be started at all
+    int status = -1;       // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+    // Monotonic clock from just before the program was started to just after
+    // its exit was seen: the program's whole life as the caller saw it.
+    std::chrono::steady_clock::duration wall{};
+};
+
+enum class StandardOutput {
+    captured,    // a pipe the caller reads to its end
+    unwritable,  // every write fails: /dev/full, or on Windows a pipe whose reader is gone
+};
+
+struct RunOptions {
+    std::vector<std::string> arguments;
+    StandardOutput output = StandardOutput::captured;
+    // The process's address-space limit in bytes (POSIX systems only).
+    std::optional<std::uint64_t> addressSpaceLimit;
+};
+
+RunResult runTevu(const RunOptions& options);
+
+// The line end the program writes: its standard output is in text mode, which
+// on Windows turns each "\n" into "\r\n".
+#if defined(_WIN32)
+inline constexpr const char* lineEnd = "\r\n";
+#else
+inline constexpr const char* lineEnd = "\n";
+#endif
+
+#if !defined(_WIN32)
+// A run on a pseudo-terminal: the program's standard output and error are the
+// terminal whose controlling side is `terminal`.
+struct TerminalRun {
+    int processId = -1;
+    int terminal = -1;
+};
+TerminalRun startTevuOnTerminal();
+
+// Waits for the program to end; its exit status, or -1 when it did not exit
+// normally.
+int waitForExit(int processId);
+
+// True while the program has not ended yet.
+bool stillRunning(int processId);
+#endif
+
+}  // namespace tevu::program

@@ -1,0 +1,134 @@
+// Runs the program with fork and exec: pipes for its output, /dev/full for an
+// unwritable standard output, setrlimit for an address-space limit, and a
+// pseudo-terminal for a run as on a terminal.
+
+#include "program/run_tevu.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <iterator>
+
+#include "program_under_test.hpp"
+
+namespace tevu::program {
+
+namespace {
+
+[[noreturn]] void execTevu(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> words(std::begin(programLaunch), std::end(programLaunch));
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv.front(), argv.data());
+    _exit(127);
+}
+
+// Reads both pipes until the child closes them; a descriptor of -1 is absent.
+void drain(int outFd, int errFd, RunResult& result)
+{
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = (outFd >= 0) + (errFd >= 0);
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[k]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int waitForExit(int processId)
+{
+    int raw = 0;
+    while (waitpid(processId, &raw, 0) < 0) {
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+bool stillRunning(int processId)
+{
+    int raw = 0;
+    return waitpid(processId, &raw, WNOHANG) == 0;
+}
+
+RunResult runTevu(const RunOptions& options)
+{
+    const bool captured = options.output == StandardOutput::captured;
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if ((captured && pipe(outPipe) != 0) || pipe(errPipe) != 0) {
+        return {};
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int outFd = captured ? outPipe[1] : open("/dev/full", O_WRONLY);
+        dup2(outFd, STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (options.addressSpaceLimit) {
+            const rlim_t bytes = *options.addressSpaceLimit;
+            const rlimit limit{bytes, bytes};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        execTevu(options.arguments);
+    }
+    RunResult result;
+    if (captured) {
+        close(outPipe[1]);
+    }
+    close(errPipe[1]);
+    if (child < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return result;
+    }
+    result.started = true;
+    drain(captured ? outPipe[0] : -1, errPipe[0], result);
+    result.status = waitForExit(child);
+    result.wall = std::chrono::steady_clock::now() - before;
+    return result;
+}
+
+TerminalRun startTevuOnTerminal()
+{
+    TerminalRun run;
+    const pid_t child = forkpty(&run.terminal, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        execTevu({});
+    }
+    run.processId = child;
+    return run;
+}
+
+}  // namespace tevu::program
