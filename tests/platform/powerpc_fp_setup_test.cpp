@@ -21,10 +21,11 @@ struct HostileState {
 
 // FPSCR, bits counted from the least significant: RN in bits 0-1 (01 =
 // toward zero, 10 = upward, 11 = downward), NI bit 2, the enables XE ZE UE OE
-// VE in bits 3-7, the flags XX ZX UX OX in bits 25-28 and FX in bit 31. No
-// row raises a flag whose exception it enables: that traps at once.
+// VE in bits 3-7, the flags XX ZX UX OX in bits 25-28, FX in bit 31 and the
+// decimal rounding mode DRN in bits 32-34. No row raises a flag whose
+// exception it enables: that traps at once.
 const HostileState hostileStates[] = {
-    {"rounding toward zero, every exception enabled, non-IEEE mode", 0xFD},
+    {"rounding toward zero, every exception enabled, non-IEEE mode, decimal rounding upward", 0x00000002000000FD},
     {"rounding upward, zero-divide exception enabled", 0x12},
     {"rounding downward, non-IEEE mode, overflow and inexact flags raised", 0x92000007},
     {"to nearest but non-IEEE mode, overflow exception enabled", 0x44},
@@ -39,8 +40,7 @@ TEST_F(PowerpcFpSetup, SetsTheWholeControlStateFromAnyStartingState)
 {
     for (const HostileState& state : hostileStates) {
         powerpc::writeFpscr(state.fpscr);
-        ASSERT_EQ(powerpc::readFpscr() & 0xFFFFFFFF, state.fpscr) << state.what
-                                                                  << ": the hostile state did not take";
+        ASSERT_EQ(powerpc::readFpscr(), state.fpscr) << state.what << ": the hostile state did not take";
 
         setupFloatingPoint();
 
