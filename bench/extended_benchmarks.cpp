@@ -17,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "extended/extended.hpp"
@@ -79,15 +80,18 @@ struct SoftDiv {
     static Extended apply(Extended a, Extended b) { return tevu::extended::div(a, b); }
 };
 
-template <typename Operation>
-void softThroughput(benchmark::State& state)
+// The timing loops, the same for both sides: `table` gives the operand pairs
+// in the side's own value type.
+template <typename Operation, auto table>
+void throughput(benchmark::State& state)
 {
-    const OperandTable& table = operands();
-    std::vector<Extended> results(kPairs);
+    const auto& pairs = table();
+    using Value = std::decay_t<decltype(pairs.first[0])>;
+    std::vector<Value> results(kPairs);
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (std::size_t i = 0; i < kPairs; ++i) {
-            results[i] = Operation::apply(table.first[i], table.second[i]);
+            results[i] = Operation::apply(pairs.first[i], pairs.second[i]);
         }
         benchmark::DoNotOptimize(results.data());
         benchmark::ClobberMemory();
@@ -95,22 +99,22 @@ void softThroughput(benchmark::State& state)
     reportPerOperation(state, std::chrono::steady_clock::now() - start);
 }
 
-template <typename Operation>
-void softLatency(benchmark::State& state)
+template <typename Operation, auto table>
+void latency(benchmark::State& state)
 {
-    const OperandTable& table = operands();
+    const auto& pairs = table();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        Extended chain = table.first[0];
+        auto chain = pairs.first[0];
         for (std::size_t i = 0; i < kPairs; ++i) {
-            chain = Operation::apply(chain, table.second[i]);
+            chain = Operation::apply(chain, pairs.second[i]);
         }
         benchmark::DoNotOptimize(chain);
     }
     reportPerOperation(state, std::chrono::steady_clock::now() - start);
 }
 
-#if defined(__i386__) || defined(__x86_64__)
+#if TEVU_PLATFORM_X86
 // The same table as x87 reals, converted before timing: the 10-byte image is
 // the first 10 bytes of a long double on x86.
 struct X87Table {
@@ -153,39 +157,9 @@ struct X87Div {
     static long double apply(long double a, long double b) { return a / b; }
 };
 
-template <typename Operation>
-void x87Throughput(benchmark::State& state)
-{
-    const X87Table& table = x87Operands();
-    std::vector<long double> results(kPairs);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < kPairs; ++i) {
-            results[i] = Operation::apply(table.first[i], table.second[i]);
-        }
-        benchmark::DoNotOptimize(results.data());
-        benchmark::ClobberMemory();
-    }
-    reportPerOperation(state, std::chrono::steady_clock::now() - start);
-}
-
-template <typename Operation>
-void x87Latency(benchmark::State& state)
-{
-    const X87Table& table = x87Operands();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        long double chain = table.first[0];
-        for (std::size_t i = 0; i < kPairs; ++i) {
-            chain = Operation::apply(chain, table.second[i]);
-        }
-        benchmark::DoNotOptimize(chain);
-    }
-    reportPerOperation(state, std::chrono::steady_clock::now() - start);
-}
 #endif
 
-#if defined(__i386__) || defined(__x86_64__)
+#if TEVU_PLATFORM_X86
 // The two sides time the same work only if they compute the same results:
 // every pair of the table, each operation, compared as 10-byte images.
 template <typename Soft, typename X87>
@@ -210,19 +184,19 @@ bool sidesAgree(const char* name)
 template <typename Soft, typename X87>
 void registerOperation(const std::string& name)
 {
-    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(), softThroughput<Soft>);
-#if defined(__i386__) || defined(__x86_64__)
-    benchmark::RegisterBenchmark(("x87/" + name + "/throughput").c_str(), x87Throughput<X87>);
+    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(), throughput<Soft, operands>);
+#if TEVU_PLATFORM_X86
+    benchmark::RegisterBenchmark(("x87/" + name + "/throughput").c_str(), throughput<X87, x87Operands>);
 #endif
-    benchmark::RegisterBenchmark(("soft/" + name + "/latency").c_str(), softLatency<Soft>);
-#if defined(__i386__) || defined(__x86_64__)
-    benchmark::RegisterBenchmark(("x87/" + name + "/latency").c_str(), x87Latency<X87>);
+    benchmark::RegisterBenchmark(("soft/" + name + "/latency").c_str(), latency<Soft, operands>);
+#if TEVU_PLATFORM_X86
+    benchmark::RegisterBenchmark(("x87/" + name + "/latency").c_str(), latency<X87, x87Operands>);
 #endif
 }
 
 }  // namespace
 
-#if !defined(__i386__) && !defined(__x86_64__)
+#if !TEVU_PLATFORM_X86
 // Without an x87 only the software side is registered; these stand in for
 // the x87 operation types.
 using X87Add = void;
@@ -239,7 +213,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-#if defined(__i386__) || defined(__x86_64__)
+#if TEVU_PLATFORM_X86
     if (!sidesAgree<SoftAdd, X87Add>("add") || !sidesAgree<SoftSub, X87Sub>("sub") ||
         !sidesAgree<SoftMul, X87Mul>("mul") || !sidesAgree<SoftDiv, X87Div>("div")) {
         return 1;

@@ -10,10 +10,12 @@
 
 #include "platform/aarch64.hpp"
 #include "platform/fp_env.hpp"
+#include "support/fp_probe.hpp"
 
 namespace {
 
 using namespace tevu;
+using namespace tevu::fpprobe;
 
 struct HostileState {
     const char* what;
@@ -28,27 +30,6 @@ const HostileState hostileStates[] = {
     {"rounding toward zero, default NaN", 0x02C00000},
     {"rounding downward, flush-to-zero", 0x01800000},
 };
-
-template <typename T>
-T opaque(T value)
-{
-    volatile T copy = value;
-    return copy;
-}
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-double fromBits(std::uint64_t bits)
-{
-    double value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 class Aarch64FpSetup : public ::testing::Test {
 protected:
@@ -65,14 +46,10 @@ TEST_F(Aarch64FpSetup, SetsTheWholeControlStateFromAnyStartingState)
 
         EXPECT_EQ(aarch64::readFpcr(), 0u) << state.what;
         EXPECT_EQ(aarch64::readFpsr(), 0u) << state.what;
-        // To nearest: 1/7 rounds down there and up toward +infinity.
-        EXPECT_EQ(bitsOf(opaque(1.0) / opaque(7.0)), 0x3FC2492492492492u) << state.what;
-        // A denormal result is kept (no FZ).
-        EXPECT_EQ(bitsOf(opaque(DBL_MIN) / opaque(4.0)), 0x0004000000000000u) << state.what;
+        expectNearestEvenNonStop(state.what);
         // A NaN keeps its payload (no default NaN).
         const double nan = fromBits(0x7FF8000000001234);
         EXPECT_EQ(bitsOf(opaque(nan) + opaque(1.0)), 0x7FF8000000001234u) << state.what;
-        EXPECT_EQ(opaque(DBL_MAX) * opaque(2.0), std::numeric_limits<double>::infinity()) << state.what;
     }
 }
 

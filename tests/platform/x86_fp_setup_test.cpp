@@ -10,10 +10,12 @@
 
 #include "platform/fp_env.hpp"
 #include "platform/x86.hpp"
+#include "support/fp_probe.hpp"
 
 namespace {
 
 using namespace tevu;
+using namespace tevu::fpprobe;
 
 struct HostileState {
     const char* what;
@@ -31,25 +33,11 @@ const HostileState hostileStates[] = {
      0x3BBF},
 };
 
-template <typename T>
-T opaque(T value)
-{
-    volatile T copy = value;
-    return copy;
-}
-
 std::uint64_t significandOf(long double value)
 {
     std::uint64_t significand = 0;
     std::memcpy(&significand, &value, sizeof significand);
     return significand;
-}
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 class X86FpSetup : public ::testing::Test {
@@ -79,15 +67,8 @@ TEST_F(X86FpSetup, SetsTheWholeControlStateFromAnyStartingState)
         EXPECT_NE(opaque(1.0L) + opaque(0x1p-63L), 1.0L) << state.what << ": the x87 rounds to fewer than 64 bits";
         // Overflow gives infinity instead of a trap.
         EXPECT_EQ(opaque(LDBL_MAX) * opaque(2.0L), std::numeric_limits<long double>::infinity()) << state.what;
-        if (x86::hasMxcsr()) {
-            EXPECT_EQ(bitsOf(opaque(1.0) / opaque(7.0)), 0x3FC2492492492492u) << state.what;
-            // A denormal result is kept (no FZ) and a denormal operand counts
-            // (no DAZ).
-            const double denormal = opaque(DBL_MIN) / opaque(4.0);
-            EXPECT_EQ(bitsOf(denormal), 0x0004000000000000u) << state.what;
-            EXPECT_EQ(bitsOf(denormal + opaque(0.0)), 0x0004000000000000u) << state.what;
-            EXPECT_EQ(opaque(DBL_MAX) * opaque(2.0), std::numeric_limits<double>::infinity()) << state.what;
-        }
+        // float and double: on SSE where the build has it, else on the x87.
+        expectNearestEvenNonStop(state.what);
     }
 }
 

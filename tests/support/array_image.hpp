@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/elements.hpp"
+
 namespace tevu::testing {
 
 // One element's bytes, the slot's whole width (12 for ext80, padding included).
@@ -32,13 +34,8 @@ ElementBytes hostBytes(T value)
 inline ElementBytes ext80Bytes(std::uint64_t significand, std::uint16_t signExponent, unsigned char padding)
 {
     ElementBytes element{12, {}};
-    for (int k = 0; k < 8; ++k) {
-        element.bytes[k] = static_cast<unsigned char>(significand >> (8 * k));
-    }
-    element.bytes[8] = static_cast<unsigned char>(signExponent);
-    element.bytes[9] = static_cast<unsigned char>(signExponent >> 8);
-    element.bytes[10] = padding;
-    element.bytes[11] = padding;
+    const Ext80Slot slot = ext80Image(significand, signExponent, padding);
+    std::memcpy(element.bytes, slot.bytes, sizeof slot.bytes);
     return element;
 }
 

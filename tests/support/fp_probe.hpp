@@ -56,10 +56,12 @@ inline void expectNearestEvenNonStop(const char* what)
     std::memcpy(&tinyBits, &tinyFloat, sizeof tinyBits);
     EXPECT_EQ(tinyBits, 0x00100000u) << what;
     // Overflow and division by zero give infinity, as the kernels' front
-    // elements do, instead of stopping the program.
+    // elements do, instead of stopping the program. Each result goes through
+    // memory, where a double has its own range: on a 32-bit x86 build the x87
+    // computes it with a wider exponent.
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(opaque(std::numeric_limits<double>::max()) * opaque(2.0), infinity) << what;
-    EXPECT_EQ(opaque(1.0) / opaque(0.0), infinity) << what;
+    EXPECT_EQ(opaque(opaque(std::numeric_limits<double>::max()) * opaque(2.0)), infinity) << what;
+    EXPECT_EQ(opaque(opaque(1.0) / opaque(0.0)), infinity) << what;
 }
 
 }  // namespace tevu::fpprobe
