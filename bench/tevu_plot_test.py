@@ -147,14 +147,22 @@ def run_plot(arguments, hide_scipy=False, cwd=None):
     return subprocess.run(command, capture_output=True, text=True, cwd=cwd)
 
 
+def svg_text_elements(path):
+    return list(ElementTree.parse(path).getroot().iter("{http://www.w3.org/2000/svg}text"))
+
+
 def svg_texts(path):
     """The SVG's text elements as (text, x, y), in document order."""
-    root = ElementTree.parse(path).getroot()
-    texts = []
-    for element in root.iter("{http://www.w3.org/2000/svg}text"):
-        words = "".join(element.itertext())
-        texts.append((words, float(element.get("x", "nan")), float(element.get("y", "nan"))))
-    return texts
+    return [("".join(e.itertext()), float(e.get("x", "nan")), float(e.get("y", "nan")))
+            for e in svg_text_elements(path)]
+
+
+def svg_fill(element):
+    for part in element.get("style", "").split(";"):
+        key, _, value = part.partition(":")
+        if key.strip() == "fill":
+            return value.strip()
+    return None
 
 
 def png_size(path):
@@ -345,6 +353,17 @@ class Pictures(unittest.TestCase):
         words = [t for t, _, _ in texts]
         for family in ("shift", "store", "arith", "alloc"):
             self.assertTrue(any(t.startswith(f" {family}: ") for t in words), family)
+
+    def test_svg_colours_each_family_alike_and_the_families_apart(self):
+        fills = {}
+        for element in svg_text_elements(self.svg):
+            label = "".join(element.itertext())
+            if label in BATTERY:
+                fills.setdefault(label.split("_")[1].split("/")[0], set()).add(svg_fill(element))
+        self.assertEqual(sorted(fills), ["alloc", "arith", "shift", "store"])
+        for family, colours in fills.items():
+            self.assertEqual(len(colours), 1, family)
+        self.assertEqual(len(set.union(*fills.values())), 4, fills)
 
     def test_svg_holds_the_headline_and_each_kernels_ratio(self):
         texts = svg_texts(self.svg)
