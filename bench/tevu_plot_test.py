@@ -11,9 +11,11 @@ their places, the PNG's header.
     /usr/bin/python3 tevu_plot_test.py [TestClass ...]
 """
 
+import contextlib
 import copy
 import importlib.machinery
 import importlib.util
+import io
 import json
 import os
 import statistics
@@ -475,6 +477,27 @@ class BadInput(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertEqual(scratch.entries(), before)
+
+    def test_a_picture_that_fails_half_written_leaves_no_file(self):
+        # A full disk: the picture's bytes start to go out, then the write
+        # fails. Neither the output nor the half-written scratch file stays.
+        import errno
+        from unittest import mock
+        import matplotlib.figure
+
+        def half_written(figure, file, **options):
+            file.write(b"\x89PNG")
+            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        output = os.path.join(scratch.path, "out.png")
+        with mock.patch.object(matplotlib.figure.Figure, "savefig", half_written), \
+                contextlib.redirect_stderr(io.StringIO()):
+            with self.assertRaises(tevu_plot.InputError) as refused:
+                tevu_plot.run(["-o", output, BASELINE, CONTENDER])
+        self.assertIn("No space left on device", str(refused.exception))
+        self.assertEqual(scratch.entries(), [])
 
     def test_a_write_that_fails_leaves_no_file(self):
         # /proc refuses new files even to root, so the write itself fails
