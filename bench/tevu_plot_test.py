@@ -395,6 +395,13 @@ class Pictures(unittest.TestCase):
         self.assertTrue(any("differ in build" in t and "compiler clang++" in t for t in words), words)
         self.assertIn("differ in build: compiler clang++", self.svg_stderr)
 
+    def test_the_picture_has_the_modes_of_any_new_file(self):
+        # The picture is written to a private scratch file first; it must not
+        # keep that file's owner-only mode.
+        mask = os.umask(0)
+        os.umask(mask)
+        self.assertEqual(os.stat(self.png).st_mode & 0o777, 0o666 & ~mask)
+
     def test_png_has_its_pixel_size(self):
         width, height = png_size(self.png)
         # 12 by 10.58 inches at 100 dots an inch: 22 kernel rows and 4 family
