@@ -448,6 +448,12 @@ class BadInput(unittest.TestCase):
         no_kernels = scratch.write("empty.json", only_kernels(base, []))
         shifts = scratch.write("shifts.json", only_kernels(base, BATTERY[:4]))
         churn = scratch.write("churn.json", only_kernels(read_json(CONTENDER), BATTERY[15:]))
+        zero = copy.deepcopy(base)
+        zero["benchmarks"][0]["real_time"] = 0
+        zero_time = scratch.write("zero.json", zero)
+        fortnights = copy.deepcopy(base)
+        fortnights["benchmarks"][3]["time_unit"] = "fortnight"
+        unknown_unit = scratch.write("unit.json", fortnights)
         output = os.path.join(scratch.path, "out.png")
         a_folder = os.path.join(scratch.path, "folder.svg")
         os.mkdir(a_folder)
@@ -464,6 +470,9 @@ class BadInput(unittest.TestCase):
             ("a report of no kernel", [BASELINE, no_kernels], "empty.json holds no tevu-bench kernel"),
             ("no kernel in common with the first", [shifts, BASELINE, churn],
              "churn.json has no kernel in common with"),
+            ("a kernel timed at zero", [zero_time, BASELINE], "zero.json: 01_shift/int16 has a real_time of 0"),
+            ("an unknown time unit", [BASELINE, unknown_unit],
+             "unit.json: 01_shift/int16 has no real_time in a known time unit"),
             ("a report that does not exist", [BASELINE, os.path.join(scratch.path, "absent.json")],
              "cannot read"),
             ("an unknown extension", ["-o", os.path.join(scratch.path, "out.pdf"), BASELINE, CONTENDER],
