@@ -460,6 +460,8 @@ class BadInput(unittest.TestCase):
         before = scratch.entries()
         cases = [
             ("no report", [], "needs two or more reports"),
+            ("an unknown option", ["--colour", BASELINE, CONTENDER], "unrecognized arguments: --colour"),
+            ("-o without its path", [BASELINE, CONTENDER, "-o"], "argument -o/--output: expected one argument"),
             ("one report", [BASELINE], "needs two or more reports"),
             ("a file that is not JSON", [BASELINE, not_json], "not.json is not JSON"),
             ("plain text", [text, BASELINE], "notes.txt is not JSON"),
