@@ -13,8 +13,6 @@ their places, the PNG's header.
 
 import contextlib
 import copy
-import importlib.machinery
-import importlib.util
 import io
 import json
 import os
@@ -23,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -41,10 +40,13 @@ except ImportError:
 
 
 def load_plot_module():
-    loader = importlib.machinery.SourceFileLoader("tevu_plot", PLOT)
-    spec = importlib.util.spec_from_loader("tevu_plot", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """tevu-plot as a module, so that its figures can be read exactly; the
+    file has no .py name, so it is compiled here. Its __main__ guard keeps
+    it from running."""
+    module = types.ModuleType("tevu_plot")
+    module.__file__ = PLOT
+    with open(PLOT, encoding="utf-8") as file:
+        exec(compile(file.read(), PLOT, "exec"), module.__dict__)
     return module
 
 
