@@ -30,14 +30,16 @@ fi
 if [ $# -gt 0 ]; then
     presets=("$@")
 else
-    presets=(release soft-ext80 aarch64 armhf riscv64 ppc64le s390x)
+    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x)
 fi
 
 declare -A checkedWith=()
 # Files a preset checks again although an earlier one has: soft-ext80 builds
 # the kernels and the x86 unit with the software ext80 backend, so their
-# headers take the other branch (platform/software_ext80.hpp).
-declare -A recheck=([soft-ext80]='^src/(kernels/|platform/x86\.cpp$)')
+# headers take the other branch (platform/software_ext80.hpp); i386 builds
+# the x86 unit without SSE, so without MXCSR.
+declare -A recheck=([soft-ext80]='^src/(kernels/|platform/x86\.cpp$)'
+                    [i386]='^src/platform/x86\.cpp$')
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -71,8 +73,9 @@ EOF
 done
 
 # A source that no preset builds gets the flags of the first preset's
-# neighbouring file: clang-tidy infers them from the database.
-while read -r file; do
+# neighbouring file: clang-tidy infers them from the database. Only on a
+# whole run: a run of chosen presets checks what they build.
+[ $# -eq 0 ] && while read -r file; do
     if [ -z "${checkedWith[$file]:-}" ]; then
         checkedWith[$file]="${presets[0]} (inferred flags)"
         printf '%s\t%s\n' "build/tidy-${presets[0]}" "$file" >>"$work/jobs"
