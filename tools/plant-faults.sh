@@ -17,8 +17,8 @@
 #   SURVIVED     the command passed: a missing test, or a fault that changes
 #                nothing a user could see (say which);
 #   NOT PLANTED  the substitution changed nothing (fix the pattern).
-# The command's output for each fault stays in plant-faults.log.d/ in the
-# current folder (N.log for the Nth fault). The exit status is 0 only when
+# The command's output for each fault stays in build/plant-faults/N.log (the
+# Nth fault of the list). The exit status is 0 only when
 # every fault was planted and caught.
 set -u
 
@@ -28,14 +28,15 @@ if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -r "$1" ]; then
 fi
 faults=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 command=${2:-make test}
-top=$(git rev-parse --show-toplevel 2>/dev/null) || {
-    echo "plant-faults.sh: not inside a git clone" >&2
+top=$(cd "$(dirname "$0")/.." && pwd)
+if ! git -C "$top" rev-parse --verify -q HEAD >/dev/null; then
+    echo "plant-faults.sh: $top is not a git clone with a commit" >&2
     exit 2
-}
+fi
 if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
     echo "plant-faults.sh: uncommitted changes are not in the clones; faults go into $(git -C "$top" log -1 --format=%h)" >&2
 fi
-logs=$(pwd)/plant-faults.log.d
+logs=$top/build/plant-faults
 mkdir -p "$logs"
 
 count=0 caught=0
