@@ -17,8 +17,8 @@
 #   SURVIVED     the command passed: a missing test, or a fault that changes
 #                nothing a user could see (say which);
 #   NOT PLANTED  the substitution changed nothing (fix the pattern).
-# The command's output for each fault stays in build/plant-faults/N.log (the
-# Nth fault of the list). The exit status is 0 only when
+# The command's output for each fault stays in build/plant-faults/<run>/N.log
+# (the Nth fault of the list), one folder a run. The exit status is 0 only when
 # every fault was planted and caught.
 set -u
 
@@ -36,7 +36,7 @@ fi
 if [ -n "$(git -C "$top" status --porcelain --untracked-files=no)" ]; then
     echo "plant-faults.sh: uncommitted changes are not in the clones; faults go into $(git -C "$top" log -1 --format=%h)" >&2
 fi
-logs=$top/build/plant-faults
+logs=$top/build/plant-faults/$(date -u +%Y%m%dT%H%M%S)-$$
 mkdir -p "$logs"
 
 count=0 caught=0
