@@ -103,7 +103,11 @@ if [ -s "$work/failed" ]; then
         grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' \
             "$work/$(echo "$file" | tr / _).log" || true
     done
-    echo "run-clang-tidy.sh: findings in $(sort "$work/failed" | tr '\n' ' ')" >&2
+    # The files that hold the findings: a header's finding shows in every
+    # source that includes it.
+    where=$(cat "$work"/*.log | sed -n -E 's#^([^ :]+):[0-9]+:[0-9]+: (warning|error):.*#\1#p' |
+            sed "s#^$root/##; s#/[^/]*/\.\./#/#g" | sort -u | tr '\n' ' ')
+    echo "run-clang-tidy.sh: findings in ${where:-the sources $(sort "$work/failed" | tr '\n' ' ')}" >&2
     exit 1
 fi
 echo "run-clang-tidy.sh: ${#checkedWith[@]} files, no finding"
