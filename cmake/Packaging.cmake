@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Packages what the install rules install, tevu and its manual page:
 #   cpack -G DEB   ->  tevu_<version>_<arch>.deb, files under /usr
 #   cpack -G TGZ   ->  tevu-<version>-Linux.tar.gz
