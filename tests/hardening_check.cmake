@@ -31,7 +31,9 @@ if(segments MATCHES "\n +INTERP ")
   if(NOT segments MATCHES "\n +GNU_RELRO ")
     string(APPEND failures "\n  no GNU_RELRO segment")
   endif()
-  if(NOT dynamic MATCHES "\\(FLAGS\\) +[A-Z_ ]*BIND_NOW" OR NOT dynamic MATCHES "Flags: [A-Z ]*NOW")
+  # GNU readelf writes "(FLAGS_1) Flags: NOW PIE", llvm-readelf "(FLAGS_1) NOW PIE".
+  if(NOT dynamic MATCHES "\\(FLAGS\\) +[A-Z_ ]*BIND_NOW"
+     AND NOT dynamic MATCHES "\\(FLAGS_1\\) +(Flags: )?[A-Z_ ]*NOW")
     string(APPEND failures "\n  not bound at load: no BIND_NOW flag")
   endif()
 endif()
