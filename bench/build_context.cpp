@@ -16,6 +16,9 @@
 #ifndef TEVU_BUILD_FLAGS
 #error "the build system passes TEVU_BUILD_FLAGS"
 #endif
+#ifndef TEVU_VERSION
+#error "the build system passes TEVU_VERSION"
+#endif
 
 namespace tevu::bench {
 
@@ -48,6 +51,7 @@ constexpr const char* ext80Arithmetic()
 
 void addBuildContext()
 {
+    benchmark::AddCustomContext("tevu_version", TEVU_VERSION);
     benchmark::AddCustomContext("compiler", compilerDescription());
     benchmark::AddCustomContext("build_type", TEVU_BUILD_TYPE);
     benchmark::AddCustomContext("build_flags", TEVU_BUILD_FLAGS);

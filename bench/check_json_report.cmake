@@ -7,7 +7,8 @@
 # compares one timing with another: on a busy machine any two timings drift
 # apart, and only what is deterministic is checked.
 #   cmake -DBENCH=<tevu-bench> "-DEXPECTED_COMPILER=g++ 12.2.0"
-#         -DEXPECTED_BUILD_TYPE=Release -DEXPECTED_EXT80=x87 -P check_json_report.cmake
+#         -DEXPECTED_BUILD_TYPE=Release -DEXPECTED_EXT80=x87 -DEXPECTED_VERSION=1.2.3
+#         -P check_json_report.cmake
 # The compiler entry must begin with EXPECTED_COMPILER: a compiler's own
 # version text may carry more after the number. With -DCPUINFO=/proc/cpuinfo
 # (a build that runs on its host) the cpu entry must be that file's first
@@ -45,6 +46,8 @@ function(require_true what condition)
   endif()
 endfunction()
 
+string(JSON tevu_version GET "${report}" context tevu_version)
+require_equal("context tevu_version" "${tevu_version}" "${EXPECTED_VERSION}")
 string(JSON compiler GET "${report}" context compiler)
 string(JSON build_type GET "${report}" context build_type)
 string(JSON build_flags GET "${report}" context build_flags)

@@ -1,10 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
 
-# Makes the Windows zip from the build in BUILD and fails unless it holds
-# exactly tevu.exe, the README and the manual as text, the manual with every
-# section of the manual page:
-#   cmake -DBUILD=<build folder> -DMAN=docs/tevu.1 -DWORK=<scratch folder> -P check_package.cmake
+# Makes the Windows zip from the build in BUILD and fails unless it is named
+# for VERSION and holds, in one folder of that name, exactly tevu.exe, the
+# README, the changelog, the license and the manual as text: the license with
+# CRLF line ends, the manual with every section of the manual page MAN and
+# the version in its footer.
+#   cmake -DBUILD=<build folder> -DMAN=<build folder>/tevu.1 -DSOURCE=<source folder>
+#         -DVERSION=<version> -DWORK=<scratch folder> -P check_package.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" -G ZIP --config "${BUILD}/CPackConfig.cmake" -B "${WORK}"
@@ -13,11 +16,12 @@ execute_process(COMMAND "${CMAKE_CPACK_COMMAND}" -G ZIP --config "${BUILD}/CPack
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cpack -G ZIP exited with ${status}:\n${log}")
 endif()
-file(GLOB zips "${WORK}/*.zip")
-list(LENGTH zips count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack made ${count} zip files: ${zips}")
+file(GLOB zips RELATIVE "${WORK}" "${WORK}/*.zip")
+set(folder "tevu-${VERSION}-win64")
+if(NOT zips STREQUAL "${folder}.zip")
+  message(FATAL_ERROR "cpack made \"${zips}\" instead of ${folder}.zip")
 endif()
+set(zips "${WORK}/${zips}")
 
 file(MAKE_DIRECTORY "${WORK}/unpacked")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${zips}" WORKING_DIRECTORY "${WORK}/unpacked"
@@ -27,16 +31,40 @@ if(NOT status EQUAL 0)
 endif()
 file(GLOB_RECURSE entries RELATIVE "${WORK}/unpacked" "${WORK}/unpacked/*")
 list(SORT entries)
-set(expected "tevu-1.0.0-win64/README.md;tevu-1.0.0-win64/tevu.exe;tevu-1.0.0-win64/tevu.txt")
+set(expected "")
+foreach(entry CHANGELOG.md LICENSE.txt README.md tevu.exe tevu.txt)
+  list(APPEND expected "${folder}/${entry}")
+endforeach()
 if(NOT entries STREQUAL expected)
   message(FATAL_ERROR "the zip holds\n  ${entries}\ninstead of\n  ${expected}")
 endif()
 
-# file(READ) gives the text with its carriage returns dropped.
-file(READ "${WORK}/unpacked/tevu-1.0.0-win64/tevu.txt" manual)
+# The changelog byte for byte; the license byte for byte but for its line
+# ends, CRLF. Read as hex, since file(READ) drops carriage returns from text.
+foreach(pair "CHANGELOG.md|CHANGELOG.md" "LICENSE|LICENSE.txt")
+  string(REPLACE "|" ";" pair "${pair}")
+  list(GET pair 0 original)
+  list(GET pair 1 packed)
+  file(READ "${SOURCE}/${original}" want HEX)
+  file(READ "${WORK}/unpacked/${folder}/${packed}" have HEX)
+  set(form "")
+  if(packed STREQUAL "LICENSE.txt")
+    # A line feed is the byte 0a; in ASCII text no two neighbouring bytes spell
+    # 0a across their boundary.
+    string(REPLACE "0a" "0d0a" want "${want}")
+    set(form " with CRLF line ends")
+  endif()
+  if(NOT have STREQUAL want)
+    message(FATAL_ERROR "the zip's ${packed} is not ${original}${form}")
+  endif()
+endforeach()
+
+file(READ "${WORK}/unpacked/${folder}/tevu.txt" manual)
+string(REPLACE "\r\n" "\n" manual "${manual}")
+
 # Plain text for Windows' editors: no overstrike or escape sequence, and every
 # line ends in CR LF. Read as bytes, since file(READ) drops carriage returns.
-file(READ "${WORK}/unpacked/tevu-1.0.0-win64/tevu.txt" bytes HEX)
+file(READ "${WORK}/unpacked/${folder}/tevu.txt" bytes HEX)
 string(REGEX REPLACE "(..)" " \\1 " bytes "${bytes}")
 if(bytes MATCHES " (08|1b) ")
   message(FATAL_ERROR "the text manual holds overstrikes or escape sequences")
@@ -56,8 +84,10 @@ foreach(heading IN LISTS headings)
     message(FATAL_ERROR "the text manual lacks the section ${heading}")
   endif()
 endforeach()
-# The output lines sit in the body's indent plus one .RS step, as man(1) shows them.
-foreach(line "\n              tevu estimating...\n" "\n              time consumption: N\n")
+# The output lines sit in the body's indent plus one .RS step, as man(1) shows
+# them; the footer names the release.
+foreach(line "\n              tevu estimating...\n" "\n              time consumption: N\n"
+             "\ntevu ${VERSION} ")
   string(FIND "${manual}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the text manual lacks the line \"${line}\"")
