@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Packages what the install rules install.
 #
 # Linux, one package per install component, for the target's processor:
@@ -14,8 +17,8 @@
 # The .deb follows Debian's layout: the copyright in Debian's machine-readable
 # format and the changelog in Debian's format, both made from LICENSE and
 # CHANGELOG.md (packaging/release_notes.cmake), and the lintian overrides of
-# packaging/lintian/ where a package has any. The .rpm carries the same copyright as its license file
-# and the changelog as its %changelog.
+# packaging/lintian/ where a package has any. The .rpm carries the same
+# copyright as its license file and the changelog as its %changelog.
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
