@@ -49,9 +49,13 @@ endif()
 set(CPACK_GENERATOR "DEB;TGZ")
 
 # --- The processor, as each distribution names it. --------------------------
-# Debian 12 has every one of these architectures but riscv64, which Debian
-# builds only from its next release on: there the dependencies are read from
-# the binary's symbol versions instead of Debian's own library data.
+# dpkg-shlibdeps gives a .deb its dependencies from Debian's own data on each
+# library, which for another processor comes from that processor's multiarch
+# packages (libc6:arm64 and the like). Two targets have none to read: Debian
+# 12 has no riscv64 (Debian builds it from its next release on), and its
+# security archive has no s390x, so libc6:s390x lags the host's libc6 and
+# cannot be installed beside it (Multi-Arch: same takes one version). For
+# those two the dependencies are read from the binary's symbol versions.
 set(processor "${CMAKE_SYSTEM_PROCESSOR}")
 if(processor MATCHES "^(x86_64|AMD64|amd64)$")
   set(deb_arch amd64)
@@ -81,7 +85,7 @@ else()
   set(deb_arch "")
   set(rpm_arch "")
 endif()
-set(deb_arches_with_library_data amd64 i386 arm64 armhf s390x ppc64el)
+set(deb_arches_with_library_data amd64 i386 arm64 armhf ppc64el)
 
 # --- Components: which package holds what. ----------------------------------
 set(components tevu)
@@ -224,3 +228,14 @@ include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
 ")
 
 include(CPack)
+
+# The packages' test: this build's .deb and .rpm made and checked as each
+# distribution and a user would (packaging/check-package.sh). It takes tevu's
+# whole run per package, so the presets switch it on for one native and one
+# emulated target.
+option(TEVU_TEST_PACKAGES "Test the .deb and .rpm packages of this build" OFF)
+if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
+  add_test(NAME tevu_packages_pass_their_checks
+    COMMAND ${PROJECT_SOURCE_DIR}/packaging/test_packages.sh
+      ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
+endif()

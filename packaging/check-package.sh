@@ -357,6 +357,17 @@ check_package() {
         fail "not a readable package"
         return
     fi
+    # Each distribution's own file name: NAME_VERSION_ARCH.deb and
+    # NAME-VERSION-RELEASE.ARCH.rpm, as its tools name a package.
+    case "$package_file" in
+        *.deb) expected_name=$(dpkg-deb -f "$package_file" Package)_$(
+                   dpkg-deb -f "$package_file" Version)_${package_arch}.deb ;;
+        *.rpm) expected_name=$(rpm -qp --qf '%{NAME}-%{VERSION}-%{RELEASE}.%{ARCH}' \
+                   "$package_file" 2>/dev/null).rpm ;;
+    esac
+    if [ "$(basename "$package_file")" != "$expected_name" ]; then
+        fail "is named otherwise than its distribution names it: $expected_name"
+    fi
     if ! target_of "$package_arch"; then
         fail "built for $package_arch, which tevu has no target for"
         return
