@@ -10,9 +10,12 @@
 #      .deb (every tag it prints fails, overridden ones are not printed);
 #      rpmlint -c packaging/rpmlint.toml for an .rpm (anything but
 #      no-signature fails: a package is signed by whoever publishes it);
-#   2. it unpacks (dpkg-deb -x) or installs (rpm --root, into a fresh
-#      database) into a scratch root, and every program in it has its
-#      gzipped manual page there;
+#   2. it bears its distribution's file name (NAME_VERSION_ARCH.deb,
+#      NAME-VERSION-RELEASE.ARCH.rpm) and its dependencies: tevu the C and
+#      C++ libraries only, tevu-bench Google Benchmark's library and
+#      tevu-plot's Python modules too; it unpacks (dpkg-deb -x) or installs
+#      (rpm --root, into a fresh database) into a scratch root, and every
+#      program in it has its gzipped manual page there;
 #   3. its programs are built for the package's processor and run from that
 #      root, natively or under the processor's qemu-user: tevu prints its two
 #      lines, tevu-bench lists the battery's 22 kernels in order;
@@ -49,6 +52,7 @@ need() {
 # processor family (x86: ext80 on the x87; other: the software unit). ------
 # target_of ARCH sets target_* for a Debian or RPM architecture name.
 target_of() {
+    target_objdump_options=""
     case "$1" in
         amd64 | x86_64)
             target_triplet=x86_64-linux-gnu target_machine="Advanced Micro Devices X86-64"
@@ -60,8 +64,11 @@ target_of() {
             target_triplet=aarch64-linux-gnu target_machine="AArch64"
             target_qemu=qemu-aarch64 target_family=other target_native_on=aarch64 ;;
         armhf | armv7hl)
+            # Debian's armhf compilers emit Thumb-2, which objdump tells from
+            # Arm code by the mapping symbols that stripping removes.
             target_triplet=arm-linux-gnueabihf target_machine="ARM"
-            target_qemu=qemu-arm target_family=other target_native_on=armv7l ;;
+            target_qemu=qemu-arm target_family=other target_native_on=armv7l
+            target_objdump_options="-M force-thumb" ;;
         s390x)
             target_triplet=s390x-linux-gnu target_machine="IBM S/390"
             target_qemu=qemu-s390x target_family=other target_native_on=s390x ;;
@@ -171,6 +178,61 @@ check_manual_pages() {
         elif ! gzip -t "$page" 2>/dev/null; then
             fail "/usr/share/man/man1/$name.1.gz is not gzip data"
         fi
+    done
+}
+
+# What each package depends on: tevu on the C and C++ libraries alone (it
+# runs on any system of its processor), tevu-bench besides on Google
+# Benchmark's library and on what tevu-plot imports, scipy only recommended.
+# deb_field NAME: the package names of a relation field, one to a line.
+deb_field() {
+    dpkg-deb -f "$package_file" "$1" | tr ',|' '\n\n' | sed -e 's/(.*//' -e 's/:.*//' -e 's/ //g' |
+        sed '/^$/d'
+}
+
+check_dependencies() {
+    local depends recommends wanted extra
+    case "$package_file" in
+        *.deb)
+            depends=$(deb_field Depends)
+            recommends=$(deb_field Recommends)
+            if [ "$package_name" = tevu ]; then
+                extra=$(printf '%s\n' "$depends" | grep -vxE 'libc6|libstdc\+\+6|libgcc-s1')
+                wanted="libc6"
+            else
+                extra=""
+                wanted="libc6 python3 python3-matplotlib python3-numpy"
+                printf '%s\n' "$depends" | grep -qE '^libbenchmark' ||
+                    fail "does not depend on Google Benchmark's library (Depends: $(
+                        dpkg-deb -f "$package_file" Depends))"
+                printf '%s\n' "$recommends" | grep -qx python3-scipy ||
+                    fail "does not recommend python3-scipy (Recommends: $recommends)"
+            fi
+            ;;
+        *.rpm)
+            depends=$(rpm -qp --requires "$package_file" 2>/dev/null | sed 's/ .*//')
+            recommends=$(rpm -qp --suggests "$package_file" 2>/dev/null | sed 's/ .*//')
+            if [ "$package_name" = tevu ]; then
+                extra=$(printf '%s\n' "$depends" |
+                    grep -vE '^(libc|libm|libstdc\+\+|libgcc_s)\.so|^ld[-.]|^rtld\(|^rpmlib\(')
+                wanted="libc.so.6"
+                depends=$(printf '%s\n' "$depends" | sed 's/(.*//')
+            else
+                extra=""
+                wanted="libc.so.6 python3 python3dist(matplotlib) python3dist(numpy)"
+                printf '%s\n' "$depends" | grep -qE '^libbenchmark\.so' ||
+                    fail "does not require Google Benchmark's library"
+                printf '%s\n' "$recommends" | grep -qxF 'python3dist(scipy)' ||
+                    fail "does not suggest python3dist(scipy) (Suggests: $recommends)"
+                depends=$(printf '%s\n' "$depends" | sed 's/^\(lib[^(]*\)(.*/\1/')
+            fi
+            ;;
+    esac
+    if [ -n "$extra" ]; then
+        fail "depends on more than the C and C++ libraries: $(printf '%s ' $extra)"
+    fi
+    for package in $wanted; do
+        printf '%s\n' "$depends" | grep -qxF "$package" || fail "does not depend on $package"
     done
 }
 
@@ -310,7 +372,8 @@ has_x87_row() {
 
 check_backend() {
     local path=$1 software
-    if ! "$objdump" -d --no-show-raw-insn "$path" > "$scratch/disassembly" 2>"$scratch/objdump.err"; then
+    if ! "$objdump" -d --no-show-raw-insn $target_objdump_options "$path" > "$scratch/disassembly" \
+            2>"$scratch/objdump.err"; then
         fail "$objdump cannot disassemble /usr/bin/tevu: $(cat "$scratch/objdump.err")"
         return
     fi
@@ -334,7 +397,6 @@ check_backend() {
 
 check_package() {
     local path name
-    package_failed=0
     case "$package_file" in
         *.deb)
             need lintian lintian
@@ -389,6 +451,7 @@ check_package() {
         *.rpm) check_rpm_lint; install_rpm ;;
     esac && {
         check_manual_pages
+        check_dependencies
         case "$package_name" in
             tevu) programs=(tevu) ;;
             tevu-bench) programs=(tevu-bench tevu-extended-bench) ;;
@@ -409,21 +472,20 @@ check_package() {
         done
     }
     rm -rf "$scratch"
+}
 
+for package_file in "$@"; do
+    package_failed=0
+    if [ ! -f "$package_file" ]; then
+        fail "no such file, or not a file"
+    else
+        check_package
+    fi
     if [ "$package_failed" = 0 ]; then
         echo "$program: $package_file: passed ($package_name, $package_arch)"
     else
         failures=$((failures + 1))
     fi
-}
-
-for package_file in "$@"; do
-    if [ ! -f "$package_file" ]; then
-        echo "$program: $package_file: no such file" >&2
-        failures=$((failures + 1))
-        continue
-    fi
-    check_package
 done
 
 if [ "$failures" -gt 0 ]; then
