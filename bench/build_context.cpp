@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ext80.hpp"
+#include "processor_name.hpp"
 
 #ifndef TEVU_BUILD_TYPE
 #error "the build system passes TEVU_BUILD_TYPE"
@@ -51,6 +52,7 @@ void addBuildContext()
     benchmark::AddCustomContext("build_type", TEVU_BUILD_TYPE);
     benchmark::AddCustomContext("build_flags", TEVU_BUILD_FLAGS);
     benchmark::AddCustomContext("ext80", ext80Arithmetic());
+    benchmark::AddCustomContext("cpu", processorName());
 }
 
 }  // namespace tevu::bench

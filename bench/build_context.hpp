@@ -7,7 +7,8 @@ namespace tevu::bench {
 
 // Adds the build to the report's context: `compiler` (name and version),
 // `build_type`, `build_flags` (the compiler flags of this build) and `ext80`
-// (`x87` or `software`, how the ext80 kernels compute).
+// (`x87` or `software`, how the ext80 kernels compute), and `cpu`, the
+// processor's model name as the system reports it.
 void addBuildContext();
 
 }  // namespace tevu::bench

@@ -9,7 +9,9 @@
 #   cmake -DBENCH=<tevu-bench> "-DEXPECTED_COMPILER=g++ 12.2.0"
 #         -DEXPECTED_BUILD_TYPE=Release -DEXPECTED_EXT80=x87 -P check_json_report.cmake
 # The compiler entry must begin with EXPECTED_COMPILER: a compiler's own
-# version text may carry more after the number.
+# version text may carry more after the number. With -DCPUINFO=/proc/cpuinfo
+# (a build that runs on its host) the cpu entry must be that file's first
+# "model name" where it has one; elsewhere it must not be empty.
 execute_process(
   COMMAND "${BENCH}" "--benchmark_filter=^(01_shift/int16|16_alloc/int16)$" --benchmark_min_time=0.01
           --benchmark_format=json
@@ -46,6 +48,20 @@ if(NOT build_flags MATCHES "(^| )-ffp-contract=off( |$)")
   message(FATAL_ERROR "context build_flags \"${build_flags}\" lack -ffp-contract=off")
 endif()
 require_equal("context ext80" "${ext80}" "${EXPECTED_EXT80}")
+
+string(JSON cpu ERROR_VARIABLE no_cpu GET "${report}" context cpu)
+if(no_cpu OR cpu STREQUAL "")
+  message(FATAL_ERROR "the context names no processor (cpu)")
+endif()
+if(CPUINFO)
+  file(STRINGS "${CPUINFO}" model_lines REGEX "^model name[ \t]*:")
+  if(model_lines)
+    list(GET model_lines 0 model_line)
+    string(REGEX REPLACE "^model name[ \t]*:[ \t]*" "" model_name "${model_line}")
+    string(STRIP "${model_name}" model_name)
+    require_equal("context cpu" "${cpu}" "${model_name}")
+  endif()
+endif()
 
 string(JSON runs LENGTH "${report}" benchmarks)
 require_equal("number of runs" "${runs}" 2)

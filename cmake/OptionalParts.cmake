@@ -79,8 +79,12 @@ if(TEVU_BUILD_BENCH)
   find_package(benchmark QUIET)
   set(tevu_have_benchmark ${benchmark_FOUND})
   if(NOT tevu_have_benchmark)
-    if(CMAKE_CROSSCOMPILING)
-      # No distribution ships Google Benchmark for a cross target.
+    if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "riscv64")
+      # Debian 12 has no riscv64 architecture, so no multiarch package.
+      message(STATUS "tevu: tevu-bench left out: Debian 12 ships no Google Benchmark for riscv64")
+    elseif(CMAKE_CROSSCOMPILING)
+      # A cross build finds the target's copy through multiarch; .ci/run
+      # installs it, and without it tevu-bench is left out like the tests.
       message(STATUS "tevu: tevu-bench left out: no Google Benchmark for ${CMAKE_SYSTEM_PROCESSOR}")
     else()
       tevu_left_out("tevu-bench" "Google Benchmark" libbenchmark-dev google-benchmark-devel)

@@ -246,7 +246,11 @@ run_program() {
     if [ "$target_native" = 1 ]; then
         "$path" "$@"
     else
-        "$target_qemu" -L "/usr/$target_triplet" "$path" "$@"
+        # The cross root's loader would otherwise take the libraries that
+        # /etc/ld.so.cache lists, the multiarch ones of another glibc build
+        # where libc6:ARCH is installed, and abort on the mismatch.
+        "$target_qemu" -L "/usr/$target_triplet" -E "LD_LIBRARY_PATH=/usr/$target_triplet/lib" \
+            "$path" "$@"
     fi
 }
 

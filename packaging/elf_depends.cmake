@@ -15,7 +15,14 @@ set(tevu_elf_library_packages
   "libc.so.6=libc6"
   "libm.so.6=libc6"
   "libstdc++.so.6=libstdc++6"
-  "libgcc_s.so.1=libgcc-s1")
+  "libgcc_s.so.1=libgcc-s1"
+  "libbenchmark.so.1debian=libbenchmark1debian")
+
+# Libraries without symbol versions: the floor that Debian 12's shlibs file
+# names (/var/lib/dpkg/info/libbenchmark1debian:amd64.shlibs reads
+# "libbenchmark 1debian libbenchmark1debian (>= 1.7.1)").
+set(tevu_elf_package_floors
+  "libbenchmark1debian=1.7.1")
 
 # Symbol version -> the package version that first defines it. glibc names
 # its versions after its own releases (GLIBC_2.34 first came with glibc 2.34),
@@ -96,6 +103,11 @@ function(tevu_debian_depends_from_elf readelf var)
       if(NOT package IN_LIST packages)
         list(APPEND packages ${package})
         set(minimum_${package} "")
+        foreach(entry IN LISTS tevu_elf_package_floors)
+          if(entry MATCHES "^([^=]+)=(.*)$" AND CMAKE_MATCH_1 STREQUAL package)
+            set(minimum_${package} "${CMAKE_MATCH_2}")
+          endif()
+        endforeach()
       endif()
       if(found_node)
         tevu_elf_package_version("${found_node}" version)

@@ -8,7 +8,11 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(CMAKE_C_COMPILER powerpc64le-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER powerpc64le-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu)
+# Debian's multiarch packages for this target (libbenchmark-dev:ppc64el and
+# the like) sit in /usr/lib/powerpc64le-linux-gnu and the shared /usr/include, which
+# the cross compiler and linker search already; the second root lets
+# find_package see their package files there too.
+set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

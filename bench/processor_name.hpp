@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tevu::bench {
+
+// The processor's model name as the system reports it, or "not reported"
+// where the system gives none.
+std::string processorName();
+
+// The model name in the text of a Linux /proc/cpuinfo, or an empty string.
+// The field that carries it depends on the processor: "model name" on x86 and
+// 32-bit Arm, "cpu" on POWER, "uarch" on RISC-V, "machine" on IBM Z; 64-bit
+// Arm gives only its implementer and part numbers, which stand in for it.
+std::string processorNameFromCpuinfo(std::string_view cpuinfo);
+
+}  // namespace tevu::bench

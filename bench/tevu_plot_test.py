@@ -1,0 +1,489 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+"""Tests of tevu-plot on the recorded reports in bench/recorded/.
+
+The expected figures are worked out here from the JSON itself: medians with
+the statistics module and checked against Google Benchmark's own median
+aggregates, ratios and spreads by division, U tests with scipy called
+directly. The pictures are checked by what they hold: the SVG's words and
+their places, the PNG's header.
+
+    /usr/bin/python3 tevu_plot_test.py [TestClass ...]
+"""
+
+import copy
+import importlib.machinery
+import importlib.util
+import json
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PLOT = os.path.join(HERE, "tevu-plot")
+RECORDED = os.path.join(HERE, "recorded")
+BASELINE = os.path.join(RECORDED, "release.json")
+CONTENDER = os.path.join(RECORDED, "clang.json")
+with open(os.path.join(HERE, "expected_benchmarks.txt"), encoding="utf-8") as listed:
+    BATTERY = listed.read().split()
+
+try:
+    import scipy.stats
+except ImportError:
+    scipy = None
+
+
+def load_plot_module():
+    loader = importlib.machinery.SourceFileLoader("tevu_plot", PLOT)
+    spec = importlib.util.spec_from_loader("tevu_plot", loader)
+    module = importlib.util.module_from_spec(spec)
+    loader.exec_module(module)
+    return module
+
+
+tevu_plot = load_plot_module()
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as file:
+        return json.load(file)
+
+
+def repetitions_ms(report, kernel):
+    """The real times of a kernel's repetitions, in milliseconds."""
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    return [b["real_time"] * scale[b["time_unit"]] for b in report["benchmarks"]
+            if b["run_type"] == "iteration" and b["run_name"] == kernel]
+
+
+def aggregate_ms(report, kernel, aggregate):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    found = [b["real_time"] * scale[b["time_unit"]] for b in report["benchmarks"]
+             if b["run_type"] == "aggregate" and b["run_name"] == kernel
+             and b["aggregate_name"] == aggregate]
+    return found[0] if found else None
+
+
+# Fixtures derived from a recorded report; each returns a changed copy.
+def in_time_unit(report, unit):
+    scale = {"ns": 1e6, "us": 1e3, "ms": 1.0, "s": 1e-3}[unit]
+    changed = copy.deepcopy(report)
+    for b in changed["benchmarks"]:
+        assert b["time_unit"] == "ms"
+        b["real_time"] *= scale
+        b["cpu_time"] *= scale
+        b["time_unit"] = unit
+    return changed
+
+
+def aggregates_only(report):
+    changed = copy.deepcopy(report)
+    changed["benchmarks"] = [b for b in changed["benchmarks"] if b["run_type"] == "aggregate"]
+    return changed
+
+
+def first_repetitions(report, count):
+    """The first `count` repetitions of each kernel, without aggregates, as a
+    report recorded with --benchmark_repetitions=count would hold them (one
+    repetition: a plain run without repetitions)."""
+    changed = copy.deepcopy(report)
+    changed["benchmarks"] = [b for b in changed["benchmarks"]
+                             if b["run_type"] == "iteration" and b["repetition_index"] < count]
+    return changed
+
+
+def only_kernels(report, kernels):
+    changed = copy.deepcopy(report)
+    changed["benchmarks"] = [b for b in changed["benchmarks"] if b["run_name"] in kernels]
+    return changed
+
+
+def without_context(report, key):
+    changed = copy.deepcopy(report)
+    del changed["context"][key]
+    return changed
+
+
+class Scratch:
+    """A scratch folder of report files."""
+
+    def __init__(self):
+        self.folder = tempfile.TemporaryDirectory(prefix="tevu-plot-test-")
+        self.path = self.folder.name
+
+    def write(self, name, report):
+        path = os.path.join(self.path, name)
+        with open(path, "w", encoding="utf-8") as file:
+            if isinstance(report, str):
+                file.write(report)
+            else:
+                json.dump(report, file)
+        return path
+
+    def entries(self):
+        return sorted(os.listdir(self.path))
+
+    def cleanup(self):
+        self.folder.cleanup()
+
+
+def run_plot(arguments, hide_scipy=False, cwd=None):
+    """Runs tevu-plot with the system's Python; with hide_scipy as if scipy
+    were not installed."""
+    if hide_scipy:
+        command = [sys.executable, "-c",
+                   "import runpy, sys\n"
+                   "sys.modules['scipy'] = None\n"
+                   "sys.modules['scipy.stats'] = None\n"
+                   f"sys.argv = [{PLOT!r}] + sys.argv[1:]\n"
+                   f"runpy.run_path({PLOT!r}, run_name='__main__')\n"] + arguments
+    else:
+        command = [sys.executable, PLOT] + arguments
+    return subprocess.run(command, capture_output=True, text=True, cwd=cwd)
+
+
+def svg_text_elements(path):
+    return list(ElementTree.parse(path).getroot().iter("{http://www.w3.org/2000/svg}text"))
+
+
+def svg_texts(path):
+    """The SVG's text elements as (text, x, y), in document order."""
+    return [("".join(e.itertext()), float(e.get("x", "nan")), float(e.get("y", "nan")))
+            for e in svg_text_elements(path)]
+
+
+def svg_fill(element):
+    for part in element.get("style", "").split(";"):
+        key, _, value = part.partition(":")
+        if key.strip() == "fill":
+            return value.strip()
+    return None
+
+
+def png_size(path):
+    with open(path, "rb") as file:
+        header = file.read(24)
+    if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
+        raise AssertionError(f"{path} is no PNG")
+    return struct.unpack(">II", header[16:24])
+
+
+class ComputedFigures(unittest.TestCase):
+    """The ratios, spreads, verdicts and totals tevu-plot draws."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.base_json = read_json(BASELINE)
+        cls.other_json = read_json(CONTENDER)
+
+    def compare(self, base_json, other_json, u_test="scipy"):
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        reports = [tevu_plot.read_report(scratch.write("a.json", base_json)),
+                   tevu_plot.read_report(scratch.write("b.json", other_json))]
+        test = tevu_plot.load_u_test() if u_test == "scipy" else None
+        return reports, tevu_plot.compare_reports(reports, test)[0]
+
+    def test_recorded_reports_are_full_batteries_with_nine_repetitions(self):
+        # The figures below are only worth as much as the fixture: every
+        # kernel, 9 repetitions each, in both recorded builds.
+        for report in (self.base_json, self.other_json):
+            for kernel in BATTERY:
+                self.assertEqual(len(repetitions_ms(report, kernel)), 9, kernel)
+
+    def test_medians_ratios_and_spreads_follow_the_repetitions(self):
+        reports, comparisons = self.compare(self.base_json, self.other_json)
+        self.assertEqual(list(comparisons), BATTERY)
+        for kernel in BATTERY:
+            with self.subTest(kernel=kernel):
+                base = repetitions_ms(self.base_json, kernel)
+                other = repetitions_ms(self.other_json, kernel)
+                # Google Benchmark's own median aggregate is a second,
+                # independent source for the median.
+                base_median = statistics.median(base)
+                self.assertAlmostEqual(base_median, aggregate_ms(self.base_json, kernel, "median"), delta=base_median * 1e-9)
+                other_median = statistics.median(other)
+                self.assertAlmostEqual(reports[0].kernels[kernel].median, base_median * 1e6, delta=base_median * 1e-3)
+                c = comparisons[kernel]
+                self.assertAlmostEqual(c.ratio, other_median / base_median, delta=1e-12)
+                self.assertAlmostEqual(c.spread[0], min(other) / base_median, delta=1e-12)
+                self.assertAlmostEqual(c.spread[1], max(other) / base_median, delta=1e-12)
+                self.assertLessEqual(c.spread[0], c.ratio)
+                self.assertGreaterEqual(c.spread[1], c.ratio)
+
+    @unittest.skipIf(scipy is None, "scipy is not installed (Debian: python3-scipy)")
+    def test_u_test_verdicts_are_compare_pys(self):
+        _, comparisons = self.compare(self.base_json, self.other_json)
+        verdicts = set()
+        for kernel in BATTERY:
+            with self.subTest(kernel=kernel):
+                expected = scipy.stats.mannwhitneyu(repetitions_ms(self.base_json, kernel),
+                                                    repetitions_ms(self.other_json, kernel),
+                                                    alternative="two-sided").pvalue
+                c = comparisons[kernel]
+                self.assertIsNone(c.no_test)
+                self.assertAlmostEqual(c.pvalue, expected, delta=1e-12)
+                self.assertEqual(c.stands_out, expected < 0.05)
+                verdicts.add(c.stands_out)
+        # A fixture whose kernels all get one verdict cannot tell a verdict
+        # computed from one taken as a constant.
+        self.assertEqual(verdicts, {True, False})
+
+    @unittest.skipIf(scipy is None, "scipy is not installed (Debian: python3-scipy)")
+    def test_reports_in_different_time_units_compare_as_in_one(self):
+        _, reference = self.compare(self.base_json, self.other_json)
+        for base_unit, other_unit in (("us", "ms"), ("ms", "ns"), ("s", "us")):
+            with self.subTest(base=base_unit, other=other_unit):
+                _, comparisons = self.compare(in_time_unit(self.base_json, base_unit),
+                                              in_time_unit(self.other_json, other_unit))
+                for kernel in BATTERY:
+                    self.assertAlmostEqual(comparisons[kernel].ratio, reference[kernel].ratio, delta=1e-9)
+                    self.assertAlmostEqual(comparisons[kernel].spread[1], reference[kernel].spread[1], delta=1e-9)
+                    self.assertAlmostEqual(comparisons[kernel].pvalue, reference[kernel].pvalue, delta=1e-9)
+
+    def test_no_u_test_without_nine_repetitions_each_or_without_scipy(self):
+        cases = [
+            ("the other has 8 repetitions", self.base_json, first_repetitions(self.other_json, 8),
+             "scipy", "fewer than 9 repetitions", True),
+            ("the baseline has 5 repetitions", first_repetitions(self.base_json, 5), self.other_json,
+             "scipy", "fewer than 9 repetitions", True),
+            ("plain runs without repetitions", first_repetitions(self.base_json, 1),
+             first_repetitions(self.other_json, 1), "scipy", "fewer than 9 repetitions", False),
+            ("the other holds aggregates only", self.base_json, aggregates_only(self.other_json),
+             "scipy", "aggregates only", False),
+            ("scipy is missing", self.base_json, self.other_json, None, "scipy is not installed", True),
+        ]
+        for what, base_json, other_json, u_test, reason, has_spread in cases:
+            with self.subTest(what):
+                _, comparisons = self.compare(base_json, other_json, u_test)
+                for kernel in BATTERY:
+                    c = comparisons[kernel]
+                    self.assertIsNone(c.pvalue, kernel)
+                    self.assertFalse(c.stands_out, kernel)
+                    self.assertEqual(c.no_test, reason, kernel)
+                    self.assertEqual(c.spread is not None, has_spread, kernel)
+
+    def test_aggregates_only_reports_use_their_median_aggregate(self):
+        _, comparisons = self.compare(aggregates_only(self.base_json), aggregates_only(self.other_json))
+        for kernel in BATTERY:
+            expected = aggregate_ms(self.other_json, kernel, "median") / aggregate_ms(self.base_json, kernel, "median")
+            self.assertAlmostEqual(comparisons[kernel].ratio, expected, delta=1e-12, msg=kernel)
+
+    def test_headline_is_the_ratio_of_the_sums_of_medians(self):
+        reports, _ = self.compare(self.base_json, self.other_json)
+        base_total = sum(statistics.median(repetitions_ms(self.base_json, k)) for k in BATTERY)
+        other_total = sum(statistics.median(repetitions_ms(self.other_json, k)) for k in BATTERY)
+        base_sum, other_sum, count = tevu_plot.battery_totals(*reports)
+        self.assertEqual(count, 22)
+        self.assertAlmostEqual(other_sum / base_sum, other_total / base_total, delta=1e-12)
+        text = tevu_plot.headline(*reports)
+        self.assertIn(f"{other_total / base_total:.3f}\u00d7 the time of a.json", text)
+        self.assertIn(f"{other_total:,.1f} ms vs {base_total:,.1f} ms", text)
+
+    def test_headline_of_partial_reports_sums_the_kernels_both_hold(self):
+        kept = BATTERY[:3] + BATTERY[15:]
+        reports, _ = self.compare(self.base_json, only_kernels(self.other_json, kept))
+        base_total = sum(statistics.median(repetitions_ms(self.base_json, k)) for k in kept)
+        other_total = sum(statistics.median(repetitions_ms(self.other_json, k)) for k in kept)
+        base_sum, other_sum, count = tevu_plot.battery_totals(*reports)
+        self.assertEqual(count, len(kept))
+        self.assertAlmostEqual(other_sum / base_sum, other_total / base_total, delta=1e-12)
+        self.assertIn(f"total of the {len(kept)} kernels both hold", tevu_plot.headline(*reports))
+
+    def test_build_differences_name_each_differing_entry(self):
+        reports, _ = self.compare(self.base_json, self.other_json)
+        differences = tevu_plot.build_differences(*reports)
+        self.assertEqual(len(differences), 1, differences)
+        self.assertTrue(differences[0].startswith("compiler clang++"), differences)
+        changed = copy.deepcopy(self.base_json)
+        changed["context"]["ext80"] = "software"
+        changed["context"]["build_flags"] += " -march=native"
+        reports, _ = self.compare(self.base_json, changed)
+        self.assertEqual([d.split()[0] for d in tevu_plot.build_differences(*reports)],
+                         ["build_flags", "ext80"])
+        reports, _ = self.compare(self.base_json, self.base_json)
+        self.assertEqual(tevu_plot.build_differences(*reports), [])
+
+    def test_legend_names_host_processor_and_build(self):
+        reports, _ = self.compare(self.base_json, without_context(self.other_json, "cpu"))
+        context = self.base_json["context"]
+        text = tevu_plot.legend_text(reports[0])
+        for part in (context["host_name"], context["cpu"], context["compiler"], context["build_flags"],
+                     "ext80 " + context["ext80"]):
+            self.assertIn(part, text)
+        self.assertIn("processor not recorded", tevu_plot.legend_text(reports[1]))
+
+
+class Pictures(unittest.TestCase):
+    """The pictures tevu-plot writes, run as a user runs it. Each picture is
+    drawn once and looked at by several tests."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = Scratch()
+        cls.svg, cls.svg_stderr = cls.draw("comparison.svg", [BASELINE, CONTENDER])
+        # Without -o: tevu-comparison.png in the working folder.
+        result = run_plot([BASELINE, CONTENDER], cwd=cls.scratch.path)
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        cls.png = os.path.join(cls.scratch.path, "tevu-comparison.png")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    @classmethod
+    def draw(cls, name, reports, hide_scipy=False):
+        output = os.path.join(cls.scratch.path, name)
+        result = run_plot(["-o", output] + reports, hide_scipy=hide_scipy)
+        if result.returncode != 0:
+            raise AssertionError(f"tevu-plot exited with {result.returncode}: {result.stderr}")
+        return output, result.stderr
+
+    def test_svg_holds_the_labels_in_battery_order(self):
+        texts = svg_texts(self.svg)
+        labels = sorted((y, t) for t, _, y in texts if t in BATTERY)
+        # Top to bottom on the picture, each label once.
+        self.assertEqual([t for _, t in labels], BATTERY)
+        words = [t for t, _, _ in texts]
+        for family in ("shift", "store", "arith", "alloc"):
+            self.assertTrue(any(t.startswith(f" {family}: ") for t in words), family)
+
+    def test_svg_colours_each_family_alike_and_the_families_apart(self):
+        fills = {}
+        for element in svg_text_elements(self.svg):
+            label = "".join(element.itertext())
+            if label in BATTERY:
+                fills.setdefault(label.split("_")[1].split("/")[0], set()).add(svg_fill(element))
+        self.assertEqual(sorted(fills), ["alloc", "arith", "shift", "store"])
+        for family, colours in fills.items():
+            self.assertEqual(len(colours), 1, family)
+        self.assertEqual(len(set.union(*fills.values())), 4, fills)
+
+    def test_svg_holds_the_headline_and_each_kernels_ratio(self):
+        texts = svg_texts(self.svg)
+        words = [t for t, _, _ in texts]
+        base, other = read_json(BASELINE), read_json(CONTENDER)
+        ratio = (sum(statistics.median(repetitions_ms(other, k)) for k in BATTERY)
+                 / sum(statistics.median(repetitions_ms(base, k)) for k in BATTERY))
+        headline = [t for t in words if t.startswith("clang.json takes ")]
+        self.assertEqual(len(headline), 1, words)
+        self.assertIn(f"{ratio:.3f}\u00d7 the time of release.json", headline[0])
+        self.assertIn("battery total", headline[0])
+        self.assertTrue(any("faster" in t for t in words) and any("slower" in t for t in words))
+        for kernel in BATTERY:
+            expected = (statistics.median(repetitions_ms(other, kernel))
+                        / statistics.median(repetitions_ms(base, kernel)))
+            y = next(y for t, _, y in texts if t == kernel)
+            beside = [t for t, _, ty in texts if abs(ty - y) < 3 and t.startswith(f"{expected:.3f}\u00d7")]
+            self.assertEqual(len(beside), 1, f"{kernel}: no {expected:.3f}\u00d7 beside it")
+            if scipy is not None:
+                stands_out = scipy.stats.mannwhitneyu(repetitions_ms(base, kernel), repetitions_ms(other, kernel),
+                                                      alternative="two-sided").pvalue < 0.05
+                self.assertEqual(beside[0].endswith("\u2605"), stands_out, kernel)
+
+    def test_a_difference_in_build_is_said_in_the_picture_and_on_stderr(self):
+        # The recorded builds differ in compiler.
+        words = [t for t, _, _ in svg_texts(self.svg)]
+        self.assertTrue(any("differ in build" in t and "compiler clang++" in t for t in words), words)
+        self.assertIn("differ in build: compiler clang++", self.svg_stderr)
+
+    def test_png_has_its_pixel_size(self):
+        width, height = png_size(self.png)
+        # 12 by 10.58 inches at 100 dots an inch: 22 kernel rows and 4 family
+        # headings of 0.28 inch, 2.55 inches of text above them (title,
+        # headline, one build note, two key lines) and 1.65 below (ticks, the
+        # words on the axis, two legend lines).
+        self.assertEqual((width, height), (1200, 1058))
+
+    def test_without_scipy_it_draws_with_no_marks_and_says_so(self):
+        output, stderr = self.draw("no-scipy.svg", [BASELINE, CONTENDER], hide_scipy=True)
+        self.assertIn("scipy is not installed", stderr)
+        words = [t for t, _, _ in svg_texts(output)]
+        self.assertTrue(any("scipy is not installed" in t for t in words), words)
+        self.assertFalse(any("p=" in t or "\u2605" in t for t in words), words)
+
+    def test_three_reports_with_kernels_some_lack(self):
+        base = read_json(BASELINE)
+        partial = self.scratch.write("partial.json", only_kernels(read_json(CONTENDER), BATTERY[2:]))
+        fewer = self.scratch.write("fewer.json", first_repetitions(base, 5))
+        output, stderr = self.draw("three.svg", [BASELINE, partial, fewer])
+        for kernel in BATTERY[:2]:
+            self.assertIn(f"{kernel} is missing from partial.json", stderr)
+        for kernel in BATTERY[2:]:
+            self.assertNotIn(f"{kernel} is missing", stderr)
+        words = [t for t, _, _ in svg_texts(output)]
+        self.assertEqual(sorted(t for t in words if t in BATTERY), sorted(BATTERY))
+        self.assertEqual(len([t for t in words if t.startswith(("partial.json takes", "fewer.json takes"))]), 2)
+        self.assertTrue(any("fewer than 9 repetitions" in t for t in words), words)
+        self.assertTrue(any("not in partial.json" in t for t in words), words)
+
+
+class BadInput(unittest.TestCase):
+    """Every refusal: a message on standard error, status 1, no picture."""
+
+    def test_each_bad_input_is_refused_without_a_picture(self):
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        base = read_json(BASELINE)
+        not_json = scratch.write("not.json", "{\"context\": ")
+        text = scratch.write("notes.txt", "01_shift/int16 0.05 ms\n")
+        a_list = scratch.write("list.json", [1, 2, 3])
+        foreign = scratch.write("foreign.json", without_context(base, "ext80"))
+        other_program = scratch.write("other.json", {"context": {"host_name": "x"}, "benchmarks": []})
+        no_kernels = scratch.write("empty.json", only_kernels(base, []))
+        shifts = scratch.write("shifts.json", only_kernels(base, BATTERY[:4]))
+        churn = scratch.write("churn.json", only_kernels(read_json(CONTENDER), BATTERY[15:]))
+        output = os.path.join(scratch.path, "out.png")
+        a_folder = os.path.join(scratch.path, "folder.svg")
+        os.mkdir(a_folder)
+        before = scratch.entries()
+        cases = [
+            ("no report", [], "needs two or more reports"),
+            ("one report", [BASELINE], "needs two or more reports"),
+            ("a file that is not JSON", [BASELINE, not_json], "not.json is not JSON"),
+            ("plain text", [text, BASELINE], "notes.txt is not JSON"),
+            ("JSON that is no report", [BASELINE, a_list], "list.json is not a Google Benchmark JSON report"),
+            ("a report without tevu-bench's context", [BASELINE, foreign],
+             "foreign.json is not a tevu-bench report: its context has no ext80"),
+            ("another program's report", [other_program, BASELINE], "other.json is not a tevu-bench report"),
+            ("a report of no kernel", [BASELINE, no_kernels], "empty.json holds no tevu-bench kernel"),
+            ("no kernel in common with the first", [shifts, BASELINE, churn],
+             "churn.json has no kernel in common with"),
+            ("a report that does not exist", [BASELINE, os.path.join(scratch.path, "absent.json")],
+             "cannot read"),
+            ("an unknown extension", ["-o", os.path.join(scratch.path, "out.pdf"), BASELINE, CONTENDER],
+             "the picture is a .png or a .svg file"),
+            ("no extension", ["-o", os.path.join(scratch.path, "out"), BASELINE, CONTENDER],
+             "the picture is a .png or a .svg file"),
+            ("a folder that does not exist", ["-o", os.path.join(scratch.path, "absent", "out.png"),
+                                              BASELINE, CONTENDER], "cannot write"),
+            ("an output that is a folder", ["-o", a_folder, BASELINE, CONTENDER], "cannot write"),
+        ]
+        for what, arguments, message in cases:
+            with self.subTest(what):
+                if "-o" not in arguments:
+                    arguments = ["-o", output] + arguments
+                result = run_plot(arguments)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("tevu-plot: "), result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertNotIn("Traceback", result.stderr)
+                self.assertEqual(scratch.entries(), before)
+
+    def test_a_write_that_fails_leaves_no_file(self):
+        # /proc refuses new files even to root, so the write itself fails
+        # after the reports were read and the picture drawn.
+        result = run_plot(["-o", "/proc/tevu-comparison.png", BASELINE, CONTENDER])
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("\ntevu-plot: cannot write /proc/tevu-comparison.png", result.stderr)
+        self.assertFalse(os.path.exists("/proc/tevu-comparison.png"))
+
+
+if __name__ == "__main__":
+    unittest.main()
