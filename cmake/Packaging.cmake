@@ -238,4 +238,15 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
   add_test(NAME tevu_packages_pass_their_checks
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/test_packages.sh
       ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
+  # The symbol-version mapping that riscv64's and s390x's .deb use, against
+  # Debian's own answer on this target.
+  if(deb_arch IN_LIST deb_arches_with_library_data)
+    add_test(NAME tevu_elf_depends_agree_with_dpkg_shlibdeps
+      COMMAND ${CMAKE_COMMAND}
+        -DREADELF=${CMAKE_READELF}
+        -DDEB_ARCH=${deb_arch}
+        -DSCRATCH=${CMAKE_BINARY_DIR}/elf-depends-test
+        "-DPROGRAMS=$<TARGET_FILE:tevu>;${bench_programs}"
+        -P ${PROJECT_SOURCE_DIR}/packaging/check_elf_depends.cmake)
+  endif()
 endif()
