@@ -238,6 +238,23 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
   add_test(NAME tevu_packages_pass_their_checks
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/test_packages.sh
       ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
+  set_tests_properties(tevu_packages_pass_their_checks PROPERTIES FIXTURES_SETUP tevu_packages)
+  # The checker rejects each planted fault in a copy of those packages. The
+  # copies are made from native x86-64 tools and binaries.
+  if(deb_arch STREQUAL "amd64")
+    set(faults man-page-uncompressed comment-section wrong-output no-x87-row other-processor
+               extra-dependency unused-override wrong-file-name)
+    if(TARGET tevu-extended-bench)
+      list(APPEND faults software-unit bench-other-list)
+    endif()
+    foreach(fault IN LISTS faults)
+      add_test(NAME check_package_rejects.${fault}
+        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_package_faults.sh ${fault}
+          ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
+          ${CMAKE_BINARY_DIR}/package-faults/${fault})
+      set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages)
+    endforeach()
+  endif()
   # The symbol-version mapping that riscv64's and s390x's .deb use, against
   # Debian's own answer on this target.
   if(deb_arch IN_LIST deb_arches_with_library_data)

@@ -123,9 +123,9 @@ check_deb_lint() {
     fi
     # Overridden tags are not printed: whatever is printed is a finding.
     tags=$(printf '%s\n' "$output" | grep -E '^[A-Z]: ')
-    if [ -n "$tags" ]; then
-        fail "lintian -E -I --pedantic reports:"$'\n'"$tags"
-    fi
+    while IFS= read -r line; do
+        [ -z "$line" ] || fail "lintian -E -I --pedantic: $line"
+    done <<< "$tags"
 }
 
 check_rpm_lint() {
@@ -136,9 +136,9 @@ check_rpm_lint() {
         return
     fi
     findings=$(printf '%s\n' "$output" | grep -E ': [EW]: ' | grep -vE ': E: no-signature( |$)')
-    if [ -n "$findings" ]; then
-        fail "rpmlint -c packaging/rpmlint.toml reports:"$'\n'"$findings"
-    fi
+    while IFS= read -r line; do
+        [ -z "$line" ] || fail "rpmlint -c packaging/rpmlint.toml: $line"
+    done <<< "$findings"
 }
 
 # --- 2. Unpacked or installed into a scratch root. --------------------------
