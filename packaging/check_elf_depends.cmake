@@ -25,6 +25,14 @@ function(sorted depends var)
   set(${var} "${items}" PARENT_SCOPE)
 endfunction()
 
+# dpkg-shlibdeps runs in the scratch folder, where only absolute paths hold.
+set(programs "")
+foreach(program IN LISTS PROGRAMS)
+  get_filename_component(program "${program}" ABSOLUTE)
+  list(APPEND programs "${program}")
+endforeach()
+set(PROGRAMS ${programs})
+
 tevu_debian_depends_from_elf("${READELF}" mapped ${PROGRAMS})
 
 file(REMOVE_RECURSE "${SCRATCH}")
