@@ -26,8 +26,13 @@ if [ $# -ne 4 ]; then
     echo "usage: $program FAULT PACKAGES BUILD SCRATCH" >&2
     exit 2
 fi
-fault=$1 packages=$2 build=$3 scratch=$4
+fault=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# Absolute paths: the edits run inside the unpacked tree.
+packages=$(cd "$2" && pwd)
+build=$(cd "$3" && pwd)
+mkdir -p "$4"
+scratch=$(cd "$4" && pwd)
 
 shopt -s nullglob
 tevu_deb=("$packages"/tevu_*.deb)
@@ -38,8 +43,7 @@ if [ ${#tevu_deb[@]} -ne 1 ] || [ ${#tevu_rpm[@]} -ne 1 ]; then
     exit 2
 fi
 
-rm -rf "$scratch"
-mkdir -p "$scratch"
+rm -rf "${scratch:?}"/*
 
 # repack DEB OUT EDIT...: unpacks DEB, runs EDIT in its folder, and packs it
 # again as OUT with the file sums brought up to date, so that only the
