@@ -33,24 +33,28 @@ foreach(program IN LISTS PROGRAMS)
 endforeach()
 set(PROGRAMS ${programs})
 
-tevu_debian_depends_from_elf("${READELF}" mapped ${PROGRAMS})
+# One program at a time: a program that needs more would hide another's
+# wrong floor.
+foreach(program IN LISTS PROGRAMS)
+  tevu_debian_depends_from_elf("${READELF}" mapped "${program}")
 
-file(REMOVE_RECURSE "${SCRATCH}")
-file(WRITE "${SCRATCH}/debian/control" "Source: tevu\n\nPackage: tevu\nArchitecture: any\n")
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${DEB_ARCH} ${SHLIBDEPS} -O ${PROGRAMS}
-  WORKING_DIRECTORY "${SCRATCH}"
-  OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status
-  OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0 OR NOT output MATCHES "^shlibs:Depends=(.*)$")
-  message(FATAL_ERROR "dpkg-shlibdeps failed on ${PROGRAMS} (DEB_HOST_ARCH=${DEB_ARCH}): ${error}")
-endif()
-set(debian "${CMAKE_MATCH_1}")
+  file(REMOVE_RECURSE "${SCRATCH}")
+  file(WRITE "${SCRATCH}/debian/control" "Source: tevu\n\nPackage: tevu\nArchitecture: any\n")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env DEB_HOST_ARCH=${DEB_ARCH} ${SHLIBDEPS} -O "${program}"
+    WORKING_DIRECTORY "${SCRATCH}"
+    OUTPUT_VARIABLE output ERROR_VARIABLE error RESULT_VARIABLE status
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT status EQUAL 0 OR NOT output MATCHES "^shlibs:Depends=(.*)$")
+    message(FATAL_ERROR "dpkg-shlibdeps failed on ${program} (DEB_HOST_ARCH=${DEB_ARCH}): ${error}")
+  endif()
+  set(debian "${CMAKE_MATCH_1}")
 
-sorted("${mapped}" mapped)
-sorted("${debian}" debian)
-if(NOT mapped STREQUAL debian)
-  message(FATAL_ERROR "The symbol versions of ${PROGRAMS} give\n  ${mapped}\n"
-    "where dpkg-shlibdeps gives\n  ${debian}")
-endif()
-message(STATUS "Both give: ${mapped}")
+  sorted("${mapped}" mapped)
+  sorted("${debian}" debian)
+  if(NOT mapped STREQUAL debian)
+    message(FATAL_ERROR "The symbol versions of ${program} give\n  ${mapped}\n"
+      "where dpkg-shlibdeps gives\n  ${debian}")
+  endif()
+  message(STATUS "${program}: both give ${mapped}")
+endforeach()

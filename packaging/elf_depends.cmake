@@ -27,10 +27,13 @@ set(tevu_elf_package_floors
 # Symbol version -> the package version that first defines it. glibc names
 # its versions after its own releases (GLIBC_2.34 first came with glibc 2.34),
 # and so does Debian's libc6. For the GCC runtime the table is the version
-# nodes' lines of Debian 12's symbols files, libstdc++6.symbols and
-# libgcc-s1.symbols in /var/lib/dpkg/info (" GLIBCXX_3.4.30@GLIBCXX_3.4.30 12"
-# reads: version node GLIBCXX_3.4.30, libstdc++6 12 or later), the very data
-# dpkg-shlibdeps reads for Debian's architectures.
+# nodes' lines of Debian 12's symbols files for libstdc++6 and libgcc-s1 on
+# amd64, i386, arm64, armhf and ppc64el (/var/lib/dpkg/info/*.symbols,
+# " GLIBCXX_3.4.30@GLIBCXX_3.4.30 12" reads: version node GLIBCXX_3.4.30,
+# libstdc++6 12 or later), the very data dpkg-shlibdeps reads there; the
+# nodes of one processor (CXXABI_ARM_, GCC_3.5 on Arm, the IEEE128 and LDBL
+# ones on POWER) are among them. packaging/check_elf_depends.cmake checks the
+# table against dpkg-shlibdeps on every build that tests its packages.
 set(tevu_elf_symbol_versions
   "GLIBCXX_3.4=4.1.1" "GLIBCXX_3.4.1=4.1.1" "GLIBCXX_3.4.2=4.1.1" "GLIBCXX_3.4.3=4.1.1"
   "GLIBCXX_3.4.4=4.1.1" "GLIBCXX_3.4.5=4.1.1" "GLIBCXX_3.4.6=4.1.1" "GLIBCXX_3.4.7=4.1.1"
@@ -44,13 +47,34 @@ set(tevu_elf_symbol_versions
   "CXXABI_1.3.4=4.3" "CXXABI_1.3.5=4.3" "CXXABI_1.3.6=4.3" "CXXABI_1.3.7=4.3"
   "CXXABI_1.3.8=4.3" "CXXABI_1.3.9=5" "CXXABI_1.3.10=6" "CXXABI_1.3.11=10.2"
   "CXXABI_1.3.12=9" "CXXABI_1.3.13=11" "CXXABI_TM_1=4.7" "CXXABI_FLOAT128=5"
-  "GCC_3.0=3.0" "GCC_3.3=3.3" "GCC_3.3.1=3.3.1" "GCC_3.4=3.4" "GCC_3.4.2=3.4.2"
-  "GCC_3.4.4=3.4.4" "GCC_4.0.0=4.0" "GCC_4.2.0=4.2" "GCC_4.3.0=4.3" "GCC_4.7.0=4.7"
-  "GCC_4.8.0=4.8" "GCC_7.0.0=7" "GCC_12.0.0=12")
+  "CXXABI_ARM_1.3.3=4.4" "CXXABI_IEEE128_1.3.13=11" "CXXABI_LDBL_1.3=4.2.1"
+  "GLIBCXX_IEEE128_3.4.29=11" "GLIBCXX_IEEE128_3.4.30=12" "GLIBCXX_LDBL_3.4=4.2.1"
+  "GLIBCXX_LDBL_3.4.7=4.2.1" "GLIBCXX_LDBL_3.4.10=4.3" "GLIBCXX_LDBL_3.4.21=5"
+  "GLIBCXX_LDBL_3.4.29=11"
+  "GCC_3.0=3.0" "GCC_3.3=3.3" "GCC_3.3.1=3.3.1" "GCC_3.3.4=3.3.4" "GCC_3.4=3.4"
+  "GCC_3.4.2=3.4.2" "GCC_3.4.4=3.4.4" "GCC_3.5=3.5" "GCC_4.0.0=4.0" "GCC_4.2.0=4.2"
+  "GCC_4.3.0=4.3" "GCC_4.4.0=4.4" "GCC_4.5.0=4.5" "GCC_4.7.0=4.7" "GCC_4.8.0=4.8"
+  "GCC_7.0.0=7" "GCC_11.0=11" "GCC_12.0.0=12")
 
-function(tevu_elf_package_version node var)
-  if(node MATCHES "^GLIBC_([0-9.]+)$")
-    set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+# A node of one library that bears another's name: libgcc_s on i386, Arm and
+# POWER has a GLIBC_2.0 node of its own (libgcc-s1.symbols:
+# " GLIBC_2.0@GLIBC_2.0 4.2").
+set(tevu_elf_package_nodes
+  "libgcc-s1:GLIBC_2.0=4.2")
+
+function(tevu_elf_package_version package node var)
+  foreach(entry IN LISTS tevu_elf_package_nodes)
+    if(entry MATCHES "^([^=]+)=(.*)$" AND CMAKE_MATCH_1 STREQUAL "${package}:${node}")
+      set(${var} "${CMAKE_MATCH_2}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(package STREQUAL "libc6")
+    if(node MATCHES "^GLIBC_([0-9.]+)$")
+      set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    else()
+      set(${var} "" PARENT_SCOPE)
+    endif()
     return()
   endif()
   foreach(entry IN LISTS tevu_elf_symbol_versions)
@@ -79,7 +103,7 @@ function(tevu_debian_depends_from_elf readelf var)
         set(found_library "${CMAKE_MATCH_1}")
       elseif(line MATCHES "Version: [0-9]+ +File: ([^ ]+) +Cnt:")
         set(library "${CMAKE_MATCH_1}")
-      elseif(library AND line MATCHES "Name: ([A-Za-z_]+[0-9.]*) +Flags:")
+      elseif(library AND line MATCHES "Name: ([A-Za-z0-9_.]+) +Flags:")
         set(found_library "${library}")
         set(found_node "${CMAKE_MATCH_1}")
       endif()
@@ -110,7 +134,7 @@ function(tevu_debian_depends_from_elf readelf var)
         endforeach()
       endif()
       if(found_node)
-        tevu_elf_package_version("${found_node}" version)
+        tevu_elf_package_version(${package} "${found_node}" version)
         if(version STREQUAL "")
           message(FATAL_ERROR "tevu: ${file} needs ${found_node} of ${found_library}, "
             "which packaging/elf_depends.cmake does not map to a version of ${package}")
