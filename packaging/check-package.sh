@@ -18,7 +18,8 @@
 #      program in it has its gzipped manual page there;
 #   3. its programs are built for the package's processor and run from that
 #      root, natively or under the processor's qemu-user: tevu prints its two
-#      lines, tevu-bench lists the battery's 22 kernels in order;
+#      lines, tevu-bench lists the battery's 22 kernels in order,
+#      tevu-extended-bench its operations (the x87's too on x86);
 #   4. tevu is the right build: on x86 the ext80 row runs on the x87 and the
 #      software extended-real unit is not in the binary; elsewhere the
 #      software unit is.
@@ -31,6 +32,7 @@ set -uo pipefail
 program=check-package.sh
 here=$(cd "$(dirname "$0")" && pwd)
 expected_kernels="$here/../bench/expected_benchmarks.txt"
+expected_extended="$here/../bench/expected_extended_benchmarks_x86.txt"
 
 usage() {
     echo "usage: $program FILE..." >&2
@@ -104,6 +106,8 @@ cross_libc_package() {
 }
 
 failures=0
+scratch=""
+trap 'rm -rf "$scratch"' EXIT
 # fail MESSAGE: one failed check of the current package.
 fail() {
     echo "$program: $package_file: $*" >&2
@@ -322,6 +326,30 @@ check_bench_lists_kernels() {
     fi
 }
 
+# tevu-extended-bench lists each operation of the software unit, and on x86
+# the x87's beside it.
+check_extended_bench_lists_operations() {
+    local path=$1 output expected
+    if [ ! -f "$expected_extended" ]; then
+        echo "$program: $expected_extended is missing: run the copy of this script in tevu's tree" >&2
+        exit 2
+    fi
+    if [ "$target_family" = x86 ]; then
+        expected=$(cat "$expected_extended")
+    else
+        expected=$(grep '^soft/' "$expected_extended")
+    fi
+    if ! output=$(run_program "$path" --benchmark_list_tests 2>"$scratch/run.err"); then
+        fail "the packaged tevu-extended-bench --benchmark_list_tests fails: $(cat "$scratch/run.err")"
+        return
+    fi
+    if [ "$output" != "$expected" ]; then
+        fail "the packaged tevu-extended-bench lists other benchmarks than" \
+             "bench/expected_extended_benchmarks_x86.txt gives for $package_arch:"$'\n'"$(
+            diff <(printf '%s\n' "$output") <(printf '%s\n' "$expected"))"
+    fi
+}
+
 # --- 4. The right build, read from the binary. ------------------------------
 # A packaged binary has no symbols, so both backends are recognised by their
 # code. The x87 row: one function (a range of .eh_frame, which stripping
@@ -472,6 +500,7 @@ check_package() {
             case "$name" in
                 tevu) check_tevu_runs "$path"; check_backend "$path" ;;
                 tevu-bench) check_bench_lists_kernels "$path" ;;
+                tevu-extended-bench) check_extended_bench_lists_operations "$path" ;;
             esac
         done
     }
