@@ -185,6 +185,31 @@ check_manual_pages() {
     done
 }
 
+# The copyright, in Debian's machine-readable format: the format's header,
+# then paragraphs of "Field: value" lines whose continuation lines start
+# with a space (an empty line inside a text is " ."), among them tevu's MIT
+# license with its text. A bare empty line in the license's text would end
+# the paragraph there and leave the rest as a broken one.
+check_copyright() {
+    local file="$root/usr/share/doc/$package_name/copyright"
+    if [ ! -f "$file" ]; then
+        fail "has no /usr/share/doc/$package_name/copyright"
+        return
+    fi
+    if ! awk '
+            NR == 1 && $0 != "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" {
+                exit 1 }
+            /^$/ { fresh = 1; next }
+            fresh && !/^[A-Za-z][A-Za-z-]*:/ { exit 1 }
+            { fresh = 0 }
+            /^License: MIT$/ { license = 1; next }
+            license && /^ Permission is hereby granted/ { text = 1 }
+            /^[A-Za-z]/ { license = 0 }
+            END { exit !text }' "$file"; then
+        fail "/usr/share/doc/$package_name/copyright is not Debian's copyright format with the MIT license's text"
+    fi
+}
+
 # What each package depends on: tevu on the C and C++ libraries alone (it
 # runs on any system of its processor), tevu-bench besides on Google
 # Benchmark's library and on what tevu-plot imports, scipy only recommended.
@@ -483,6 +508,7 @@ check_package() {
         *.rpm) check_rpm_lint; install_rpm ;;
     esac && {
         check_manual_pages
+        check_copyright
         check_dependencies
         case "$package_name" in
             tevu) programs=(tevu) ;;

@@ -14,6 +14,7 @@
 #   no-x87-row             /usr/bin/tevu a binary with no ext80 row on the x87
 #   software-unit          /usr/bin/tevu a binary with the software ext80 unit
 #   other-processor        the .deb labelled as arm64
+#   copyright-broken       the copyright's license text with bare empty lines
 #   extra-dependency       tevu depending on a library beyond C and C++'s
 #   unused-override        a lintian override for a tag that never comes
 #   wrong-file-name        the .deb and .rpm under CPack's generic names
@@ -104,6 +105,10 @@ case "$fault" in
         repack "${tevu_deb[0]}" "$scratch/${deb_name%_*}_arm64.deb" \
             sed -i 's/^Architecture: .*/Architecture: arm64/' DEBIAN/control
         set -- "$scratch/${deb_name%_*}_arm64.deb" ;;
+    copyright-broken)
+        expected="copyright is not Debian's copyright format"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" sed -i 's/^ \.$//' usr/share/doc/tevu/copyright
+        set -- "$scratch/$deb_name" ;;
     extra-dependency)
         expected='depends on more than the C and C++ libraries: libpng16-16'
         repack "${tevu_deb[0]}" "$scratch/$deb_name" \
