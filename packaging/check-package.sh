@@ -196,16 +196,17 @@ check_copyright() {
         fail "has no /usr/share/doc/$package_name/copyright"
         return
     fi
+    # (awk runs END after an exit, so a broken file is remembered in bad.)
     if ! awk '
             NR == 1 && $0 != "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" {
-                exit 1 }
+                bad = 1; exit }
             /^$/ { fresh = 1; next }
-            fresh && !/^[A-Za-z][A-Za-z-]*:/ { exit 1 }
+            fresh && !/^[A-Za-z][A-Za-z-]*:/ { bad = 1; exit }
             { fresh = 0 }
             /^License: MIT$/ { license = 1; next }
             license && /^ Permission is hereby granted/ { text = 1 }
             /^[A-Za-z]/ { license = 0 }
-            END { exit !text }' "$file"; then
+            END { exit bad || !text }' "$file"; then
         fail "/usr/share/doc/$package_name/copyright is not Debian's copyright format with the MIT license's text"
     fi
 }
