@@ -52,32 +52,34 @@ need() {
 # --- The targets: each distribution's architecture names, the ELF machine,
 # the GNU triplet (for binutils and the emulator's library root), and the
 # processor family (x86: ext80 on the x87; other: the software unit). ------
-# target_of ARCH sets target_* for a Debian or RPM architecture name.
+# target_of deb|rpm ARCH sets target_* for an architecture as Debian or RPM
+# names it; the other distribution's name is no name (an .rpm labelled amd64
+# installs nowhere).
 target_of() {
     target_objdump_options=""
-    case "$1" in
-        amd64 | x86_64)
+    case "$1:$2" in
+        deb:amd64 | rpm:x86_64)
             target_triplet=x86_64-linux-gnu target_machine="Advanced Micro Devices X86-64"
             target_qemu=qemu-x86_64 target_family=x86 target_native_on=x86_64 ;;
-        i386 | i686)
+        deb:i386 | rpm:i686)
             target_triplet=i686-linux-gnu target_machine="Intel 80386"
             target_qemu=qemu-i386 target_family=x86 target_native_on=x86_64 ;;
-        arm64 | aarch64)
+        deb:arm64 | rpm:aarch64)
             target_triplet=aarch64-linux-gnu target_machine="AArch64"
             target_qemu=qemu-aarch64 target_family=other target_native_on=aarch64 ;;
-        armhf | armv7hl)
+        deb:armhf | rpm:armv7hl)
             # Debian's armhf compilers emit Thumb-2, which objdump tells from
             # Arm code by the mapping symbols that stripping removes.
             target_triplet=arm-linux-gnueabihf target_machine="ARM"
             target_qemu=qemu-arm target_family=other target_native_on=armv7l
             target_objdump_options="-M force-thumb" ;;
-        s390x)
+        deb:s390x | rpm:s390x)
             target_triplet=s390x-linux-gnu target_machine="IBM S/390"
             target_qemu=qemu-s390x target_family=other target_native_on=s390x ;;
-        riscv64)
+        deb:riscv64 | rpm:riscv64)
             target_triplet=riscv64-linux-gnu target_machine="RISC-V"
             target_qemu=qemu-riscv64 target_family=other target_native_on=riscv64 ;;
-        ppc64el | ppc64le)
+        deb:ppc64el | rpm:ppc64le)
             target_triplet=powerpc64le-linux-gnu target_machine="PowerPC64"
             target_qemu=qemu-ppc64le target_family=other target_native_on=ppc64le ;;
         *)
@@ -488,8 +490,8 @@ check_package() {
     if [ "$(basename "$package_file")" != "$expected_name" ]; then
         fail "is named otherwise than its distribution names it: $expected_name"
     fi
-    if ! target_of "$package_arch"; then
-        fail "built for $package_arch, which tevu has no target for"
+    if ! target_of "${package_file##*.}" "$package_arch"; then
+        fail "labelled $package_arch, which is no tevu target's ${package_file##*.} architecture"
         return
     fi
     objdump=$target_triplet-objdump
