@@ -243,7 +243,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
   # copies are made from native x86-64 tools and binaries.
   if(deb_arch STREQUAL "amd64")
     set(faults man-page-uncompressed comment-section wrong-output no-x87-row other-processor
-               copyright-broken extra-dependency unused-override wrong-file-name)
+               copyright-broken extra-dependency unused-override wrong-file-name rpm-no-packager)
     if(TARGET tevu-extended-bench)
       list(APPEND faults software-unit bench-other-list)
     endif()

@@ -18,6 +18,7 @@
 #   extra-dependency       tevu depending on a library beyond C and C++'s
 #   unused-override        a lintian override for a tag that never comes
 #   wrong-file-name        the .deb and .rpm under CPack's generic names
+#   rpm-no-packager        the .rpm made again with no Packager tag
 #   bench-other-list       /usr/bin/tevu-bench listing other benchmarks
 
 set -euo pipefail
@@ -74,6 +75,37 @@ stripped_extended_bench() {
     strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$1" "$binary"
 }
 
+# rebuild_rpm_without_packager RPM OUT: the same files, name, version and
+# architecture, from a spec that lacks only the Packager tag (and whose
+# rpmbuild leaves the files as they are).
+rebuild_rpm_without_packager() {
+    local rpm=$1 out=$2 tree="$scratch/rpm-tree" top="$scratch/rpm-top" files arch
+    mkdir -p "$tree" "$top"
+    (cd "$tree" && rpm2cpio "$rpm" | cpio -idm --quiet)
+    files=$(cd "$tree" && find usr -type f -not -path 'usr/lib/.build-id/*' | sed 's|^|/|' | sort)
+    arch=$(rpm -qp --qf '%{ARCH}' "$rpm")
+    {
+        echo "Name: $(rpm -qp --qf '%{NAME}' "$rpm")"
+        echo "Version: $(rpm -qp --qf '%{VERSION}' "$rpm")"
+        echo "Release: $(rpm -qp --qf '%{RELEASE}' "$rpm")"
+        echo "Summary: $(rpm -qp --qf '%{SUMMARY}' "$rpm")"
+        echo "License: $(rpm -qp --qf '%{LICENSE}' "$rpm")"
+        echo "Group: $(rpm -qp --qf '%{GROUP}' "$rpm")"
+        echo "BuildArch: $arch"
+        echo "%description"
+        rpm -qp --qf '%{DESCRIPTION}\n' "$rpm"
+        echo "%install"
+        echo "cp -a $tree/usr %{buildroot}/ && rm -rf %{buildroot}/usr/lib/.build-id"
+        echo "%files"
+        printf '%s\n' "$files"
+        echo "%changelog"
+        rpm -qp --changelog "$rpm"
+    } > "$top/fault.spec"
+    rpmbuild -bb --quiet --target "$arch" --define "_topdir $top" --define "__os_install_post %{nil}" \
+        --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault.spec" >/dev/null
+    cp "$top"/RPMS/*/*.rpm "$out"
+}
+
 deb_name=$(basename "${tevu_deb[0]}")
 case "$fault" in
     man-page-uncompressed)
@@ -125,6 +157,11 @@ case "$fault" in
         cp "${tevu_deb[0]}" "$scratch/tevu-1.0.0-Linux.deb"
         cp "${tevu_rpm[0]}" "$scratch/tevu-1.0.0-Linux.rpm"
         set -- "$scratch/tevu-1.0.0-Linux.deb" "$scratch/tevu-1.0.0-Linux.rpm" ;;
+    rpm-no-packager)
+        expected='rpmlint -c packaging/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
+        rpm_name=$(basename "${tevu_rpm[0]}")
+        rebuild_rpm_without_packager "${tevu_rpm[0]}" "$scratch/$rpm_name"
+        set -- "$scratch/$rpm_name" ;;
     bench-other-list)
         if [ ${#bench_deb[@]} -ne 1 ]; then
             echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
