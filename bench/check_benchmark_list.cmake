@@ -3,9 +3,12 @@
 
 # Runs `BENCH --benchmark_list_tests` and fails unless it lists exactly the
 # names in EXPECTED, in that order.
-#   cmake -DBENCH=<tevu-bench> -DEXPECTED=<list file> -P check_benchmark_list.cmake
+#   cmake -DBENCH=<tevu-bench> -DEXPECTED=<list file> ["-DEMULATOR=qemu-arm -L ..."]
+#         -P check_benchmark_list.cmake
+# EMULATOR, where given, is the command line that runs a cross build's programs.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 get_filename_component(bench_name "${BENCH}" NAME)
-execute_process(COMMAND "${BENCH}" --benchmark_list_tests
+execute_process(COMMAND ${emulator} "${BENCH}" --benchmark_list_tests
   OUTPUT_VARIABLE listed
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

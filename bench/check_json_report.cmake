@@ -12,13 +12,23 @@
 # version text may carry more after the number. With -DCPUINFO=/proc/cpuinfo
 # (a build that runs on its host) the cpu entry must be that file's first
 # "model name" where it has one; elsewhere it must not be empty.
+# EMULATOR, where given, is the command line that runs a cross build's programs.
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
-  COMMAND "${BENCH}" "--benchmark_filter=^(01_shift/int16|16_alloc/int16)$" --benchmark_min_time=0.01
+  COMMAND ${emulator} "${BENCH}" "--benchmark_filter=^(01_shift/int16|16_alloc/int16)$" --benchmark_min_time=0.01
           --benchmark_format=json
   OUTPUT_VARIABLE report
+  ERROR_VARIABLE errors
   RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "tevu-bench exited with ${status}")
+  # qemu-user shows a program the host's /proc/cpuinfo, whose x86 lines
+  # Google Benchmark's IBM Z build cannot parse: it throws out_of_range
+  # before any benchmark runs. A real IBM Z shows its own format.
+  if(EMULATOR MATCHES "^qemu-s390x" AND errors MATCHES "std::out_of_range")
+    message("tevu: skipped: Google Benchmark for s390x cannot read the host's /proc/cpuinfo that qemu-user shows it")
+    return()
+  endif()
+  message(FATAL_ERROR "tevu-bench exited with ${status}:\n${errors}")
 endif()
 
 function(require_equal what actual expected)

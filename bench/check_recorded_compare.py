@@ -7,7 +7,7 @@ repetitions. Skips, saying why, where compare.py or scipy is missing.
     /usr/bin/python3 check_recorded_compare.py COMPARE BASELINE CONTENDER EXPECTED DUMP
 """
 
-import importlib.util
+import importlib
 import json
 import os
 import subprocess
@@ -46,7 +46,9 @@ def main(compare, baseline, contender, expected, dump):
     if not os.path.exists(compare):
         print(f"tevu: skipped: no {compare} (Debian: libbenchmark-tools)")
         return
-    if importlib.util.find_spec("scipy") is None:
+    try:
+        importlib.import_module("scipy.stats")
+    except ImportError:
         print(f"tevu: skipped: {sys.executable} has no scipy (Debian: python3-scipy)")
         return
     with open(expected, encoding="utf-8") as file:

@@ -41,7 +41,7 @@ std::string_view fieldValue(std::string_view cpuinfo, std::string_view key)
 
 std::string processorNameFromCpuinfo(std::string_view cpuinfo)
 {
-    for (const std::string_view key : {"model name", "cpu", "uarch", "machine"}) {
+    for (const std::string_view key : {"model name", "cpu", "uarch"}) {
         const std::string_view value = fieldValue(cpuinfo, key);
         if (!value.empty()) {
             return std::string{value};
@@ -52,7 +52,7 @@ std::string processorNameFromCpuinfo(std::string_view cpuinfo)
     if (!implementer.empty() && !part.empty()) {
         return "implementer " + std::string{implementer} + ", part " + std::string{part};
     }
-    return {};
+    return std::string{fieldValue(cpuinfo, "vendor_id")};
 }
 
 std::string processorName()

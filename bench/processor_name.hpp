@@ -13,8 +13,9 @@ std::string processorName();
 
 // The model name in the text of a Linux /proc/cpuinfo, or an empty string.
 // The field that carries it depends on the processor: "model name" on x86 and
-// 32-bit Arm, "cpu" on POWER, "uarch" on RISC-V, "machine" on IBM Z; 64-bit
-// Arm gives only its implementer and part numbers, which stand in for it.
+// 32-bit Arm, "cpu" on POWER, "uarch" on RISC-V; 64-bit Arm gives only its
+// implementer and part numbers, which stand in for it, and IBM Z only its
+// vendor ("IBM/S390").
 std::string processorNameFromCpuinfo(std::string_view cpuinfo);
 
 }  // namespace tevu::bench

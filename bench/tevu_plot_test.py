@@ -11,9 +11,9 @@ their places, the PNG's header.
     /usr/bin/python3 tevu_plot_test.py [TestClass ...]
 """
 
+import contextlib
 import copy
-import importlib.machinery
-import importlib.util
+import io
 import json
 import os
 import statistics
@@ -21,6 +21,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 import xml.etree.ElementTree as ElementTree
 
@@ -39,10 +40,13 @@ except ImportError:
 
 
 def load_plot_module():
-    loader = importlib.machinery.SourceFileLoader("tevu_plot", PLOT)
-    spec = importlib.util.spec_from_loader("tevu_plot", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """tevu-plot as a module, so that its figures can be read exactly; the
+    file has no .py name, so it is compiled here. Its __main__ guard keeps
+    it from running."""
+    module = types.ModuleType("tevu_plot")
+    module.__file__ = PLOT
+    with open(PLOT, encoding="utf-8") as file:
+        exec(compile(file.read(), PLOT, "exec"), module.__dict__)
     return module
 
 
@@ -393,6 +397,13 @@ class Pictures(unittest.TestCase):
         self.assertTrue(any("differ in build" in t and "compiler clang++" in t for t in words), words)
         self.assertIn("differ in build: compiler clang++", self.svg_stderr)
 
+    def test_the_picture_has_the_modes_of_any_new_file(self):
+        # The picture is written to a private scratch file first; it must not
+        # keep that file's owner-only mode.
+        mask = os.umask(0)
+        os.umask(mask)
+        self.assertEqual(os.stat(self.png).st_mode & 0o777, 0o666 & ~mask)
+
     def test_png_has_its_pixel_size(self):
         width, height = png_size(self.png)
         # 12 by 10.58 inches at 100 dots an inch: 22 kernel rows and 4 family
@@ -439,12 +450,20 @@ class BadInput(unittest.TestCase):
         no_kernels = scratch.write("empty.json", only_kernels(base, []))
         shifts = scratch.write("shifts.json", only_kernels(base, BATTERY[:4]))
         churn = scratch.write("churn.json", only_kernels(read_json(CONTENDER), BATTERY[15:]))
+        zero = copy.deepcopy(base)
+        zero["benchmarks"][0]["real_time"] = 0
+        zero_time = scratch.write("zero.json", zero)
+        fortnights = copy.deepcopy(base)
+        fortnights["benchmarks"][3]["time_unit"] = "fortnight"
+        unknown_unit = scratch.write("unit.json", fortnights)
         output = os.path.join(scratch.path, "out.png")
         a_folder = os.path.join(scratch.path, "folder.svg")
         os.mkdir(a_folder)
         before = scratch.entries()
         cases = [
             ("no report", [], "needs two or more reports"),
+            ("an unknown option", ["--colour", BASELINE, CONTENDER], "unrecognized arguments: --colour"),
+            ("-o without its path", [BASELINE, CONTENDER, "-o"], "argument -o/--output: expected one argument"),
             ("one report", [BASELINE], "needs two or more reports"),
             ("a file that is not JSON", [BASELINE, not_json], "not.json is not JSON"),
             ("plain text", [text, BASELINE], "notes.txt is not JSON"),
@@ -455,6 +474,9 @@ class BadInput(unittest.TestCase):
             ("a report of no kernel", [BASELINE, no_kernels], "empty.json holds no tevu-bench kernel"),
             ("no kernel in common with the first", [shifts, BASELINE, churn],
              "churn.json has no kernel in common with"),
+            ("a kernel timed at zero", [zero_time, BASELINE], "zero.json: 01_shift/int16 has a real_time of 0"),
+            ("an unknown time unit", [BASELINE, unknown_unit],
+             "unit.json: 01_shift/int16 has no real_time in a known time unit"),
             ("a report that does not exist", [BASELINE, os.path.join(scratch.path, "absent.json")],
              "cannot read"),
             ("an unknown extension", ["-o", os.path.join(scratch.path, "out.pdf"), BASELINE, CONTENDER],
@@ -475,6 +497,27 @@ class BadInput(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertNotIn("Traceback", result.stderr)
                 self.assertEqual(scratch.entries(), before)
+
+    def test_a_picture_that_fails_half_written_leaves_no_file(self):
+        # A full disk: the picture's bytes start to go out, then the write
+        # fails. Neither the output nor the half-written scratch file stays.
+        import errno
+        from unittest import mock
+        import matplotlib.figure
+
+        def half_written(figure, file, **options):
+            file.write(b"\x89PNG")
+            raise OSError(errno.ENOSPC, os.strerror(errno.ENOSPC))
+
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        output = os.path.join(scratch.path, "out.png")
+        with mock.patch.object(matplotlib.figure.Figure, "savefig", half_written), \
+                contextlib.redirect_stderr(io.StringIO()):
+            with self.assertRaises(tevu_plot.InputError) as refused:
+                tevu_plot.run(["-o", output, BASELINE, CONTENDER])
+        self.assertIn("No space left on device", str(refused.exception))
+        self.assertEqual(scratch.entries(), [])
 
     def test_a_write_that_fails_leaves_no_file(self):
         # /proc refuses new files even to root, so the write itself fails

@@ -8,10 +8,10 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-# Debian's multiarch packages for this target (libbenchmark-dev:i386 and
-# the like) sit in /usr/lib/i386-linux-gnu and the shared /usr/include, which
-# the cross compiler and linker search already; the second root lets
-# find_package see their package files there too.
+# Debian's multiarch packages for this target (libbenchmark-dev:i386 and the
+# like) sit in /usr/lib/i386-linux-gnu and the shared /usr/include, which the
+# cross compiler and linker search already; the second root lets find_package
+# see their package files.
 set(CMAKE_FIND_ROOT_PATH /usr/i686-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

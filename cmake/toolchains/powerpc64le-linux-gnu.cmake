@@ -9,12 +9,16 @@ set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(CMAKE_C_COMPILER powerpc64le-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER powerpc64le-linux-gnu-g++)
 # Debian's multiarch packages for this target (libbenchmark-dev:ppc64el and
-# the like) sit in /usr/lib/powerpc64le-linux-gnu and the shared /usr/include, which
-# the cross compiler and linker search already; the second root lets
-# find_package see their package files there too.
+# the like) sit in /usr/lib/powerpc64le-linux-gnu and the shared /usr/include,
+# which the cross compiler and linker search already; the second root lets
+# find_package see their package files.
 set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc64le -L /usr/powerpc64le-linux-gnu)
+# The cross root's loader takes the C and C++ libraries of the cross root: the
+# host's ld.so.cache would hand it the multiarch copies in
+# /usr/lib/powerpc64le-linux-gnu, another build of the C library, and a loader
+# and a C library of two builds crash.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc64le -L /usr/powerpc64le-linux-gnu -E LD_LIBRARY_PATH=/usr/powerpc64le-linux-gnu/lib)

@@ -33,8 +33,8 @@ inline void countElementWrite(std::uint32_t bytes)
     elementAccessCounts.writtenBytes += bytes;
 }
 #else
-inline void countElementRead(std::uint32_t) {}
-inline void countElementWrite(std::uint32_t) {}
+inline void countElementRead(std::uint32_t /*bytes*/) {}
+inline void countElementWrite(std::uint32_t /*bytes*/) {}
 #endif
 
 // The kernels touch their test arrays only through these two functions. Each

@@ -18,7 +18,7 @@ constexpr std::uint32_t slotSize(Slot slot)
 {
     switch (slot) {
     case Slot::int16: return 2;
-    case Slot::int32: return 4;
+    case Slot::int32:
     case Slot::long32: return 4;
     case Slot::int64: return 8;
     case Slot::float32: return 4;

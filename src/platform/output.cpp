@@ -23,7 +23,7 @@ void writeReport(std::uint64_t elapsedMicroseconds)
 int finishOutput()
 {
     errno = 0;
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
         return 0;
     }
     const int cause = errno;

@@ -33,7 +33,7 @@ std::uint32_t readMxcsr()
 #else
 // A build without SSE has no MXCSR to set: its reals all go through the x87.
 bool hasMxcsr() { return false; }
-void writeMxcsr(std::uint32_t) {}
+void writeMxcsr(std::uint32_t /*value*/) {}
 std::uint32_t readMxcsr() { return 0; }
 #endif
 
