@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# check_package_faults.sh FAULT PACKAGES BUILD SCRATCH
+#
+# Plants one fault into a copy of this build's good packages (PACKAGES, made
+# by test_packages.sh) and checks that check-package.sh rejects the copy and
+# says why. Each fault is one thing a packaging slip could ship; a checker
+# that let it pass would not be checking that. FAULT is one of:
+#   man-page-uncompressed  tevu's manual page stored as plain roff
+#   comment-section        tevu with the compilers' .comment section
+#   wrong-output           /usr/bin/tevu a program that prints other lines
+#   no-x87-row             /usr/bin/tevu a binary with no ext80 row on the x87
+#   software-unit          /usr/bin/tevu a binary with the software ext80 unit
+#   other-processor        the .deb labelled as arm64
+#   copyright-broken       the copyright's license text with bare empty lines
+#   extra-dependency       tevu depending on a library beyond C and C++'s
+#   unused-override        a lintian override for a tag that never comes
+#   wrong-file-name        the .deb and .rpm under CPack's generic names
+#   rpm-no-packager        the .rpm made again with no Packager tag
+#   bench-other-list       /usr/bin/tevu-bench listing other benchmarks
+
+set -euo pipefail
+
+program=check_package_faults.sh
+if [ $# -ne 4 ]; then
+    echo "usage: $program FAULT PACKAGES BUILD SCRATCH" >&2
+    exit 2
+fi
+fault=$1
+here=$(cd "$(dirname "$0")" && pwd)
+# Absolute paths: the edits run inside the unpacked tree.
+packages=$(cd "$2" && pwd)
+build=$(cd "$3" && pwd)
+mkdir -p "$4"
+scratch=$(cd "$4" && pwd)
+
+shopt -s nullglob
+tevu_deb=("$packages"/tevu_*.deb)
+tevu_rpm=("$packages"/tevu-[0-9]*.rpm)
+bench_deb=("$packages"/tevu-bench_*.deb)
+if [ ${#tevu_deb[@]} -ne 1 ] || [ ${#tevu_rpm[@]} -ne 1 ]; then
+    echo "$program: $packages holds no tevu .deb and .rpm: run test_packages.sh first" >&2
+    exit 2
+fi
+
+rm -rf "${scratch:?}"/*
+
+# repack DEB OUT EDIT...: unpacks DEB, runs EDIT in its folder, and packs it
+# again as OUT with the file sums brought up to date, so that only the
+# planted fault differs.
+repack() {
+    local deb=$1 out=$2
+    shift 2
+    local tree="$scratch/tree"
+    rm -rf "$tree"
+    dpkg-deb -R "$deb" "$tree"
+    (cd "$tree" && "$@")
+    (cd "$tree" && find usr -type f -print0 | sort -z | xargs -0 md5sum > DEBIAN/md5sums)
+    dpkg-deb --root-owner-group -b "$tree" "$out" >/dev/null
+}
+
+# The build's stripped tevu-extended-bench: on x86 it computes with both the
+# x87 and the software unit, and it prints benchmark output, not tevu's. Run
+# in tevu's place it matches no benchmark (Google Benchmark reads its
+# filter from the environment too) and stops at once.
+export BENCHMARK_FILTER='^$'
+stripped_extended_bench() {
+    local binary="$build/tevu-extended-bench"
+    if [ ! -f "$binary" ]; then
+        echo "$program: $binary is missing: this fault needs a build with tevu-bench" >&2
+        exit 2
+    fi
+    strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$1" "$binary"
+}
+
+# rebuild_rpm_without_packager RPM OUT: the same files, name, version and
+# architecture, from a spec that lacks only the Packager tag (and whose
+# rpmbuild leaves the files as they are).
+rebuild_rpm_without_packager() {
+    local rpm=$1 out=$2 tree="$scratch/rpm-tree" top="$scratch/rpm-top" files arch
+    mkdir -p "$tree" "$top"
+    (cd "$tree" && rpm2cpio "$rpm" | cpio -idm --quiet)
+    files=$(cd "$tree" && find usr -type f -not -path 'usr/lib/.build-id/*' | sed 's|^|/|' | sort)
+    arch=$(rpm -qp --qf '%{ARCH}' "$rpm")
+    {
+        echo "Name: $(rpm -qp --qf '%{NAME}' "$rpm")"
+        echo "Version: $(rpm -qp --qf '%{VERSION}' "$rpm")"
+        echo "Release: $(rpm -qp --qf '%{RELEASE}' "$rpm")"
+        echo "Summary: $(rpm -qp --qf '%{SUMMARY}' "$rpm")"
+        echo "License: $(rpm -qp --qf '%{LICENSE}' "$rpm")"
+        echo "Group: $(rpm -qp --qf '%{GROUP}' "$rpm")"
+        echo "BuildArch: $arch"
+        echo "%description"
+        rpm -qp --qf '%{DESCRIPTION}\n' "$rpm"
+        echo "%install"
+        echo "cp -a $tree/usr %{buildroot}/ && rm -rf %{buildroot}/usr/lib/.build-id"
+        echo "%files"
+        printf '%s\n' "$files"
+        echo "%changelog"
+        rpm -qp --changelog "$rpm"
+    } > "$top/fault.spec"
+    rpmbuild -bb --quiet --target "$arch" --define "_topdir $top" --define "__os_install_post %{nil}" \
+        --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault.spec" >/dev/null
+    cp "$top"/RPMS/*/*.rpm "$out"
+}
+
+deb_name=$(basename "${tevu_deb[0]}")
+case "$fault" in
+    man-page-uncompressed)
+        expected='has no manual page /usr/share/man/man1/tevu.1.gz'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" gunzip usr/share/man/man1/tevu.1.gz
+        set -- "$scratch/$deb_name" ;;
+    comment-section)
+        expected='binary-has-unneeded-section .comment'
+        echo "GCC: (planted) 1.0" > "$scratch/comment"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --add-section ".comment=$scratch/comment" usr/bin/tevu
+        set -- "$scratch/$deb_name" ;;
+    wrong-output)
+        expected='the packaged tevu prints, instead of its banner and report'
+        # A native program whose two lines differ from tevu's.
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
+        set -- "$scratch/$deb_name" ;;
+    no-x87-row)
+        expected="tevu's ext80 row does not run on the x87"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
+        set -- "$scratch/$deb_name" ;;
+    software-unit)
+        expected='tevu holds the software extended-real unit'
+        stripped_extended_bench "$scratch/software"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$scratch/software" usr/bin/tevu
+        set -- "$scratch/$deb_name" ;;
+    other-processor)
+        expected='/usr/bin/tevu is not built for arm64'
+        repack "${tevu_deb[0]}" "$scratch/${deb_name%_*}_arm64.deb" \
+            sed -i 's/^Architecture: .*/Architecture: arm64/' DEBIAN/control
+        set -- "$scratch/${deb_name%_*}_arm64.deb" ;;
+    copyright-broken)
+        expected="copyright is not Debian's copyright format"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" sed -i 's/^ \.$//' usr/share/doc/tevu/copyright
+        set -- "$scratch/$deb_name" ;;
+    extra-dependency)
+        expected='depends on more than the C and C++ libraries: libpng16-16'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            sed -i 's/^Depends: /Depends: libpng16-16, /' DEBIAN/control
+        set -- "$scratch/$deb_name" ;;
+    unused-override)
+        expected='unused-override no-homepage-field'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" sh -c '
+            mkdir -p usr/share/lintian/overrides &&
+            printf "# planted\ntevu: no-homepage-field\n" > usr/share/lintian/overrides/tevu'
+        set -- "$scratch/$deb_name" ;;
+    wrong-file-name)
+        expected='is named otherwise than its distribution names it'
+        cp "${tevu_deb[0]}" "$scratch/tevu-1.0.0-Linux.deb"
+        cp "${tevu_rpm[0]}" "$scratch/tevu-1.0.0-Linux.rpm"
+        set -- "$scratch/tevu-1.0.0-Linux.deb" "$scratch/tevu-1.0.0-Linux.rpm" ;;
+    rpm-no-packager)
+        expected='rpmlint -c packaging/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
+        rpm_name=$(basename "${tevu_rpm[0]}")
+        rebuild_rpm_without_packager "${tevu_rpm[0]}" "$scratch/$rpm_name"
+        set -- "$scratch/$rpm_name" ;;
+    bench-other-list)
+        if [ ${#bench_deb[@]} -ne 1 ]; then
+            echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
+            exit 2
+        fi
+        expected='the packaged tevu-bench lists other kernels'
+        stripped_extended_bench "$scratch/software"
+        bench_name=$(basename "${bench_deb[0]}")
+        repack "${bench_deb[0]}" "$scratch/$bench_name" cp "$scratch/software" usr/bin/tevu-bench
+        set -- "$scratch/$bench_name" ;;
+    *)
+        echo "$program: no fault named $fault" >&2
+        exit 2 ;;
+esac
+
+status=0
+"$here/check-package.sh" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
+if [ $status -ne 1 ]; then
+    cat "$scratch/out" "$scratch/err" >&2
+    echo "$program: $fault: check-package.sh exits with status $status, not 1" >&2
+    exit 1
+fi
+# Every package given must fail, each for the planted fault.
+for package in "$@"; do
+    if ! grep -F "$package: " "$scratch/err" | grep -qF "$expected"; then
+        cat "$scratch/err" >&2
+        echo "$program: $fault: check-package.sh does not say of $package: $expected" >&2
+        exit 1
+    fi
+done
+echo "$program: $fault: rejected, as it should be"

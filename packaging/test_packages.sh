@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# test_packages.sh CPACK BUILD OUTPUT: makes this build's .deb and .rpm
+# packages with cpack into the empty folder OUTPUT and checks every one of
+# them with check-package.sh. The test of the packages, as ctest runs it.
+
+set -euo pipefail
+
+program=test_packages.sh
+if [ $# -ne 3 ]; then
+    echo "usage: $program CPACK BUILD OUTPUT" >&2
+    exit 2
+fi
+cpack=$1 build=$2 output=$3
+here=$(cd "$(dirname "$0")" && pwd)
+
+# cpack's own messages on a missing tool name no package.
+for tool in dpkg-shlibdeps:dpkg-dev rpmbuild:rpm; do
+    if ! command -v "${tool%%:*}" >/dev/null 2>&1; then
+        echo "$program: ${tool%%:*} not found: install the Debian package ${tool#*:}" >&2
+        exit 2
+    fi
+done
+
+rm -rf "$output"
+mkdir -p "$output"
+for generator in DEB RPM; do
+    if ! "$cpack" -G "$generator" -B "$output" --config "$build/CPackConfig.cmake" \
+            > "$output/cpack-$generator.log" 2>&1; then
+        cat "$output/cpack-$generator.log" >&2
+        echo "$program: cpack -G $generator failed" >&2
+        exit 1
+    fi
+done
+
+shopt -s nullglob
+packages=("$output"/*.deb "$output"/*.rpm)
+if [ ${#packages[@]} -eq 0 ]; then
+    echo "$program: cpack made no package in $output" >&2
+    exit 1
+fi
+exec "$here/check-package.sh" "${packages[@]}"
