@@ -107,6 +107,9 @@ rebuild_rpm_without_packager() {
 }
 
 deb_name=$(basename "${tevu_deb[0]}")
+# The version, as the package names it: tevu_VERSION_ARCH.deb.
+version=${deb_name#tevu_}
+version=${version%%_*}
 case "$fault" in
     man-page-uncompressed)
         expected='has no manual page /usr/share/man/man1/tevu.1.gz'
@@ -154,9 +157,9 @@ case "$fault" in
         set -- "$scratch/$deb_name" ;;
     wrong-file-name)
         expected='is named otherwise than its distribution names it'
-        cp "${tevu_deb[0]}" "$scratch/tevu-1.0.0-Linux.deb"
-        cp "${tevu_rpm[0]}" "$scratch/tevu-1.0.0-Linux.rpm"
-        set -- "$scratch/tevu-1.0.0-Linux.deb" "$scratch/tevu-1.0.0-Linux.rpm" ;;
+        cp "${tevu_deb[0]}" "$scratch/tevu-$version-Linux.deb"
+        cp "${tevu_rpm[0]}" "$scratch/tevu-$version-Linux.rpm"
+        set -- "$scratch/tevu-$version-Linux.deb" "$scratch/tevu-$version-Linux.rpm" ;;
     rpm-no-packager)
         expected='rpmlint -c packaging/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
         rpm_name=$(basename "${tevu_rpm[0]}")

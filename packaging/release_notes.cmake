@@ -11,7 +11,7 @@
 #   changelog.gz    Debian's changelog format, gzip -9n
 #   rpm-changelog   the body of an RPM %changelog, newest entry first
 #
-# CHANGELOG.md is in the Keep a Changelog form: "## [1.0.0] - 2026-12-23"
+# CHANGELOG.md is in the Keep a Changelog form: "## [MAJOR.MINOR.PATCH] - YYYY-MM-DD"
 # opens a release, "### Added" and the like a group of "- " items, plain
 # lines a paragraph; the Unreleased section and link references are left
 # out. Each entry is dated by its release day at 00:00 UTC, so the same

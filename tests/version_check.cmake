@@ -6,8 +6,8 @@
 # INSTALL_TO, the installed one's (installed there from BUILD), the
 # changelog's newest entry, CPack's package version and file name, and, when
 # BENCH names tevu-bench, its report's context; and unless no file of the
-# sources but the top CMakeLists.txt, the changelog and the README (prose
-# naming the release's files) spells the version out.
+# sources but the top CMakeLists.txt and the Markdown prose (the changelog,
+# the README and docs/, which name the release's files) spells the version out.
 #   cmake -DVERSION=<version> -DSOURCE=<source folder> -DBUILD=<build folder>
 #         -DMAN=<build>/tevu.1 -DCPACK_CONFIG=<build>/CPackConfig.cmake
 #         [-DINSTALL_TO=<scratch folder>] [-DBENCH=<tevu-bench>] -P version_check.cmake
@@ -114,7 +114,9 @@ else()
   file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*")
   list(FILTER files EXCLUDE REGEX "^(build|dist|\\.git)/")
 endif()
-list(REMOVE_ITEM files CMakeLists.txt CHANGELOG.md README.md)
+list(REMOVE_ITEM files CMakeLists.txt)
+# Prose may name the release's files: the changelog, the README and docs/.
+list(FILTER files EXCLUDE REGEX "\\.md$")
 foreach(file IN LISTS files)
   if(IS_DIRECTORY "${SOURCE}/${file}")
     continue()
