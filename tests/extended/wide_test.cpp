@@ -128,7 +128,8 @@ void expectDivisionsExact(Divide divide)
 // bit, quotients just below, at and above 2^63 and at the top of the range,
 // remainders of zero and of divisor minus one, and one case for each way the
 // reciprocal division's candidate quotient comes out (right, one too large,
-// and one too large then one too small after the first correction).
+// one too small with the remainder exactly the divisor, and one too large
+// then one too small after the first correction).
 struct NamedDivision {
     const char* name;
     Wide dividend;
@@ -154,6 +155,7 @@ constexpr NamedDivision kNamedDivisions[] = {
     {"remainder_divisor_minus_one_single_bit", {0x4800000000000000, 0xFFFFFFFFFFFFFFFF}, 0x8000000000000000, 0x9000000000000001, 0x7FFFFFFFFFFFFFFF},
     {"candidate_no_correction", {0x0942DC06BC69F265, 0xE9BB466A28738582}, 0xC2BA831002FBCD4F, 0x0C2CDA00D4DC41E9, 0x040E8FABA640999B},
     {"candidate_first_correction", {0x0E11160004524A7C, 0xCE0C3F08E12656F1}, 0x9E95E9B8FC80BE13, 0x16B520289197F9F9, 0x89760DF12ED7FB76},
+    {"second_correction_to_remainder_zero", {0x6BC1421F3A62399A, 0xF31FA21618485D9B}, 0x816D505949A7A4BF, 0xD5223AD895EFF225, 0x0000000000000000},
     {"candidate_both_corrections", {0x7C87456D564696D0, 0xFF9C2E8EDFB000D4}, 0x8E093894CFC6895F, 0xE071EA08832C6BE9, 0x43F70CE28F3E445D},
 };
 
