@@ -98,8 +98,9 @@ inline QuotientRemainder divideWideDivq(Wide dividend, std::uint64_t divisor)
 // Same contract as divideWideDivq. dlgr divides the 128-bit number in an
 // even/odd register pair, high word in the even register, and leaves the
 // remainder there and the quotient in the odd one; the compiler keeps an
-// unsigned __int128 in such a pair, high word first. One instruction with a
-// few moves, against some thirty for the reciprocal division.
+// unsigned __int128 in such a pair, high word first. Seven instructions
+// with the moves, against 79 for the reciprocal division (g++ 12 at -O2):
+// a timing under an emulator says nothing about the processor, a count does.
 inline QuotientRemainder divideWideDlgr(Wide dividend, std::uint64_t divisor)
 {
     unsigned __int128 pair = (static_cast<unsigned __int128>(dividend.high) << 64) | dividend.low;
