@@ -11,6 +11,11 @@
 //   latency:    each result is the next operation's first operand, so the
 //               time is that of one operation after another.
 // The counter ns_per_op is the wall-clock time divided by the operations.
+//
+// On x86-64 the division also runs with each 128-by-64-bit division the unit
+// has, whichever the build chose for div: soft/div-divq with the processor's
+// divq, soft/div-reciprocal with the division by a reciprocal that the
+// targets without a usable divide instruction run.
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +87,20 @@ struct SoftMul {
 struct SoftDiv {
     static Extended apply(Extended a, Extended b) { return tevu::extended::div(a, b); }
 };
+#if TEVU_EXTENDED_HAVE_DIVQ
+struct SoftDivDivq {
+    static Extended apply(Extended a, Extended b)
+    {
+        return tevu::extended::detail::divWith<tevu::extended::detail::divideWideDivq>(a, b);
+    }
+};
+struct SoftDivReciprocal {
+    static Extended apply(Extended a, Extended b)
+    {
+        return tevu::extended::detail::divWith<tevu::extended::detail::divideWideReciprocal>(a, b);
+    }
+};
+#endif
 
 // The timing loops, the same for both sides: `table` gives the operand pairs
 // in the side's own value type.
@@ -197,6 +216,13 @@ void registerOperation(const std::string& name)
 #endif
 }
 
+template <typename Soft>
+void registerSoftOnly(const std::string& name)
+{
+    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(), throughput<Soft, operands>);
+    benchmark::RegisterBenchmark(("soft/" + name + "/latency").c_str(), latency<Soft, operands>);
+}
+
 }  // namespace
 
 #if !TEVU_PLATFORM_X86
@@ -221,11 +247,21 @@ int main(int argc, char** argv)
         !sidesAgree<SoftMul, X87Mul>("mul") || !sidesAgree<SoftDiv, X87Div>("div")) {
         return 1;
     }
+#if TEVU_EXTENDED_HAVE_DIVQ
+    if (!sidesAgree<SoftDivDivq, X87Div>("div with divq") ||
+        !sidesAgree<SoftDivReciprocal, X87Div>("div by a reciprocal")) {
+        return 1;
+    }
+#endif
 #endif
     registerOperation<SoftAdd, X87Add>("add");
     registerOperation<SoftSub, X87Sub>("sub");
     registerOperation<SoftMul, X87Mul>("mul");
     registerOperation<SoftDiv, X87Div>("div");
+#if TEVU_EXTENDED_HAVE_DIVQ
+    registerSoftOnly<SoftDivDivq>("div-divq");
+    registerSoftOnly<SoftDivReciprocal>("div-reciprocal");
+#endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -23,18 +23,24 @@ inline std::uint64_t restFromRemainder(std::uint64_t remainder, std::uint64_t di
            static_cast<std::uint64_t>((remainder != complement) & (remainder != 0));
 }
 
-TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)
+// The quotient with a given 128-by-64-bit division (one of wide.hpp's forms,
+// so that each can be measured on its own); divUnpacked uses the one
+// divideWide chose.
+template <QuotientRemainder (*divide)(Wide, std::uint64_t)>
+TEVU_EXTENDED_HOT Extended divUnpackedWith(Unpacked a, Unpacked b)
 {
     // The quotient of the significands lies in (1/2, 2). Scaling the dividend
     // by 2^63 when it is not below the divisor, by 2^64 otherwise, puts the
     // integer quotient in [2^63, 2^64).
     const std::uint64_t notBelow = a.significand >= b.significand;
     const Wide dividend = {a.significand >> notBelow, (a.significand & notBelow) << 63};
-    const QuotientRemainder division = divideWide(dividend, b.significand);
+    const QuotientRemainder division = divide(dividend, b.significand);
     const std::int32_t exponent =
         a.exponent - b.exponent + kExponentBias - 1 + static_cast<std::int32_t>(notBelow);
     return roundPack({division.quotient, restFromRemainder(division.remainder, b.significand),
                       exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
 }
+
+TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b) { return divUnpackedWith<divideWide>(a, b); }
 
 }  // namespace tevu::extended::detail

@@ -63,14 +63,20 @@ TEVU_EXTENDED_HOT Extended mul(Extended a, Extended b)
     return detail::mulSpecial(a, b);
 }
 
-// a / b
-TEVU_EXTENDED_HOT Extended div(Extended a, Extended b)
+namespace detail {
+// a / b with a given 128-by-64-bit division on the straight-line path.
+template <QuotientRemainder (*divide)(Wide, std::uint64_t)>
+TEVU_EXTENDED_HOT Extended divWith(Extended a, Extended b)
 {
-    if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::divUnpacked(detail::unpackNormal(a), detail::unpackNormal(b));
+    if (bothNormal(a, b)) [[likely]] {
+        return divUnpackedWith<divide>(unpackNormal(a), unpackNormal(b));
     }
-    return detail::divSpecial(a, b);
+    return divSpecial(a, b);
 }
+}  // namespace detail
+
+// a / b
+TEVU_EXTENDED_HOT Extended div(Extended a, Extended b) { return detail::divWith<detail::divideWide>(a, b); }
 
 // The exact value of an unsigned 32-bit integer.
 inline Extended fromUint32(std::uint32_t value)

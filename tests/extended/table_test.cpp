@@ -278,6 +278,27 @@ constexpr Case kDivisionByZero[] = {
     {"minus_zero_over_minus_zero", kDiv, kMinusZero, kMinusZero, kIndefinite},
 };
 
+// Quotients where a division's estimate is most likely to be off: divisors
+// of all ones and of a single bit, quotients just below and above a power of
+// two, and quotients just below and just above a rounding half-way point (a
+// quotient of two 64-bit significands never lands on one exactly). The
+// half-way cases are a / b = q + 1/2 -+ 1/(2b) or -+ 3/(2b) at 64 bits; all
+// expectations are exact rational quotients rounded to nearest even.
+constexpr Case kDivisionEdges[] = {
+    {"quotient_just_below_half_way", kDiv, {0xC20804565F4A4CCD, 0x3FFF}, {0xEBDAFCD9CE82C087, 0x3FFF}, {0xD29A8A0C8915029B, 0x3FFE}},
+    {"quotient_just_above_half_way", kDiv, {0xBE415545012AFCD6, 0x3FFF}, {0xCF0A79C940B9C249, 0x3FFF}, {0xEB3EB5AEC9471804, 0x3FFE}},
+    {"quotient_below_half_way_by_one_and_half", kDiv, {0x989C3D825B8E5667, 0x3FFF}, {0xD2950085FB25469B, 0x3FFF}, {0xB98668B73D09475C, 0x3FFE}},
+    {"quotient_above_half_way_by_one_and_half", kDiv, {0x86FAE7D3FAA92E8F, 0x3FFF}, {0xBF27C8A01AFAECCB, 0x3FFF}, {0xB4C4C69CBB155AAC, 0x3FFE}},
+    {"over_all_ones_divisor", kDiv, {0xC90FDAA22168C235, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xC90FDAA22168C236, 0x3FFE}},
+    {"all_ones_over_all_ones_minus_one", kDiv, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xFFFFFFFFFFFFFFFE, 0x3FFF}, {0x8000000000000001, 0x3FFF}},
+    {"all_ones_minus_one_over_all_ones", kDiv, {0xFFFFFFFFFFFFFFFE, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"over_single_bit_divisor", kDiv, {0xC90FDAA22168C235, 0x3FFF}, {0x8000000000000000, 0x4005}, {0xC90FDAA22168C235, 0x3FF9}},
+    {"quotient_just_above_one", kDiv, {0x8000000000000003, 0x3FFF}, {0x8000000000000001, 0x3FFF}, {0x8000000000000002, 0x3FFF}},
+    {"quotient_just_below_one", kDiv, {0x8000000000000001, 0x3FFF}, {0x8000000000000003, 0x3FFF}, {0xFFFFFFFFFFFFFFFC, 0x3FFE}},
+    {"quotient_just_below_two", kDiv, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0x8000000000000001, 0x3FFF}, {0xFFFFFFFFFFFFFFFD, 0x3FFF}},
+    {"dividend_one_below_divisor", kDiv, {0xB504F333F9DE6484, 0x3FFF}, {0xB504F333F9DE6485, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+};
+
 class ArithmeticCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ArithmeticCase, GivesExpectedEncoding)
@@ -313,6 +334,30 @@ INSTANTIATE_TEST_SUITE_P(NaNs, ArithmeticCase, ::testing::ValuesIn(kNaNs), caseN
 INSTANTIATE_TEST_SUITE_P(InvalidEncodings, ArithmeticCase, ::testing::ValuesIn(kInvalidEncodings), caseName);
 INSTANTIATE_TEST_SUITE_P(Infinities, ArithmeticCase, ::testing::ValuesIn(kInfinities), caseName);
 INSTANTIATE_TEST_SUITE_P(DivisionByZero, ArithmeticCase, ::testing::ValuesIn(kDivisionByZero), caseName);
+INSTANTIATE_TEST_SUITE_P(DivisionEdges, ArithmeticCase, ::testing::ValuesIn(kDivisionEdges), caseName);
+
+// The same quotients through each 128-by-64-bit division the unit has, not
+// only the one this build chose: the reciprocal division with the build's
+// product and with the product in 32-bit halves, which the targets without a
+// divide instruction run.
+class DivisionForm : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DivisionForm, EveryFormGivesExpectedEncoding)
+{
+    const Case& c = GetParam();
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideReciprocal>(c.a, c.b)), formatValue(c.expected))
+        << "reciprocal";
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWidePortable>(c.a, c.b)), formatValue(c.expected))
+        << "reciprocal on 32-bit halves";
+#if TEVU_EXTENDED_HAVE_DIVQ
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDivq>(c.a, c.b)), formatValue(c.expected)) << "divq";
+#endif
+#if TEVU_EXTENDED_HAVE_DLGR
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDlgr>(c.a, c.b)), formatValue(c.expected)) << "dlgr";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(DivisionEdges, DivisionForm, ::testing::ValuesIn(kDivisionEdges), caseName);
 
 TEST(FromUint32, GivesExactValue)
 {
