@@ -10,7 +10,8 @@
 # the README and docs/, which name the release's files) spells the version out.
 #   cmake -DVERSION=<version> -DSOURCE=<source folder> -DBUILD=<build folder>
 #         -DMAN=<build>/tevu.1 -DCPACK_CONFIG=<build>/CPackConfig.cmake
-#         [-DINSTALL_TO=<scratch folder>] [-DBENCH=<tevu-bench>] -P version_check.cmake
+#         [-DINSTALL_TO=<scratch folder>] [-DBENCH=<tevu-bench> ["-DEMULATOR=qemu-arm -L ..."]]
+#         -P version_check.cmake
 set(failures "")
 macro(fail message)
   string(APPEND failures "\n  ${message}")
@@ -84,8 +85,10 @@ endfunction()
 check_cpack()
 
 if(BENCH)
+  # EMULATOR, where given, is the command line that runs a cross build's programs.
+  separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
   execute_process(
-    COMMAND "${BENCH}" "--benchmark_filter=^01_shift/int16$" --benchmark_min_time=0.01
+    COMMAND ${emulator} "${BENCH}" "--benchmark_filter=^01_shift/int16$" --benchmark_min_time=0.01
             --benchmark_format=json
     OUTPUT_VARIABLE report
     RESULT_VARIABLE status)
