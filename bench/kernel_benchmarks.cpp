@@ -33,6 +33,7 @@ void reportListedWork(benchmark::State& state, BatteryEntry entry, double elapse
 void runKernelBenchmark(benchmark::State& state, BatteryEntry entry)
 {
     const auto start = std::chrono::steady_clock::now();
+    // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop variable.
     for (auto _ : state) {
         runKernel(entry);
     }

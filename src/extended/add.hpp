@@ -26,7 +26,7 @@ inline Unpacked negated(Unpacked value)
 inline Unrounded addAligned(Unpacked larger, Wide aligned)
 {
     const std::uint64_t sum = larger.significand + aligned.high;
-    const std::uint64_t carry = sum < aligned.high;
+    const auto carry = static_cast<std::uint64_t>(sum < aligned.high);
     // A carry makes the sum one bit wider: it moves right one place and the
     // bit it drops goes on top of the rest. The rest's own lowest bit, which
     // falls off, is zero: a carry needs the operands less than 64 places
@@ -53,7 +53,7 @@ inline Unrounded normalized(std::uint16_t sign, std::int32_t exponent, Wide valu
 // rest never climbs to where rounding looks.
 inline Unrounded subtractAligned(Unpacked larger, Wide aligned)
 {
-    const std::uint64_t borrow = aligned.low != 0;
+    const auto borrow = static_cast<std::uint64_t>(aligned.low != 0);
     const Wide difference = {larger.significand - aligned.high - borrow, 0 - aligned.low};
     return normalized(larger.sign, larger.exponent, difference);
 }

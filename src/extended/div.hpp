@@ -20,7 +20,8 @@ inline std::uint64_t restFromRemainder(std::uint64_t remainder, std::uint64_t di
 {
     const std::uint64_t complement = divisor - remainder;
     return (static_cast<std::uint64_t>(remainder >= complement) << 63) |
-           static_cast<std::uint64_t>((remainder != complement) & (remainder != 0));
+           (static_cast<std::uint64_t>(remainder != complement) &
+            static_cast<std::uint64_t>(remainder != 0));
 }
 
 // The quotient with a given 128-by-64-bit division (one of wide.hpp's forms,

@@ -40,16 +40,17 @@ inline Wide shiftRightJam(Wide value, std::uint32_t count)
     if (count < 64) {
         const std::uint64_t lost = value.low << (64 - count);
         return {value.high >> count,
-                (value.high << (64 - count)) | (value.low >> count) | (lost != 0)};
+                (value.high << (64 - count)) | (value.low >> count) |
+                    static_cast<std::uint64_t>(lost != 0)};
     }
     if (count < 128) {
         const std::uint32_t inner = count - 64;
         // (x << 1) << (63 - inner) is x << (64 - inner) without an undefined
         // shift by 64 when inner is 0.
         const std::uint64_t lost = ((value.high << 1) << (63 - inner)) | value.low;
-        return {0, (value.high >> inner) | (lost != 0)};
+        return {0, (value.high >> inner) | static_cast<std::uint64_t>(lost != 0)};
     }
-    return {0, (value.high | value.low) != 0};
+    return {0, static_cast<std::uint64_t>((value.high | value.low) != 0)};
 }
 
 // Round to nearest, ties to even. rest holds the bits below the last place
