@@ -1,12 +1,14 @@
 # Thin wrapper over the CMake presets. `make run` builds and runs the
-# benchmark; `make test` builds and runs every test.
+# benchmark; `make test` builds and runs every test; `make packages` builds
+# every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
+# some: Debian architecture names, and win64).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The preset's build folder.
 BUILD ?= build/$(PRESET)
 
-.PHONY: all build run test require-test-packages clean
+.PHONY: all build run test require-test-packages packages clean
 
 all: build
 
@@ -29,5 +31,8 @@ require-test-packages:
 	@if [ -f $(BUILD)/missing-test-packages.txt ]; then \
 	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
+packages:
+	JOBS=$(JOBS) packaging/make-packages.sh $(TARGETS)
+
 clean:
-	rm -rf build
+	rm -rf build dist
