@@ -269,8 +269,8 @@ build_source_release
 write_buildinfo "${built[@]}"
 
 # SHA256SUMS covers every file of the release, sorted by name.
-(cd "$dist" && rm -f SHA256SUMS && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' |
-    sort | xargs -r sha256sum >SHA256SUMS.new && mv SHA256SUMS.new SHA256SUMS)
+sums=$(cd "$dist" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs -r sha256sum)
+printf '%s\n' "$sums" >"$dist/SHA256SUMS"
 
 say "dist/ holds:"
 sed 's/^/  /' "$dist/SHA256SUMS" >&2
