@@ -1,52 +1,216 @@
-# Packages what the install rules install, tevu and its manual page:
-#   cpack -G DEB   ->  tevu_<version>_<arch>.deb, files under /usr
-#   cpack -G TGZ   ->  tevu-<version>-Linux.tar.gz
-#   cpack -G ZIP   ->  tevu-<version>-win64.zip (Windows builds)
-# tevu-bench has no install rule and so stays out of both.
+# Packages what the install rules install.
+#
+# Linux, one package per install component, for the target's processor:
+#   component tevu   ->  tevu_<version>_<debian arch>.deb
+#                        tevu-<version>-1.<rpm arch>.rpm
+#   component bench  ->  tevu-bench_<version>_<debian arch>.deb
+#                        tevu-bench-<version>-1.<rpm arch>.rpm
+#                        (where the build has tevu-bench, that is Google Benchmark)
+#   cpack -G DEB, cpack -G RPM in the build folder; packaging/check-package.sh
+#   checks the result.
+# Windows:
+#   cpack -G ZIP     ->  tevu-<version>-win64.zip
+#
+# The .deb follows Debian's layout: the copyright in Debian's machine-readable
+# format and the changelog in Debian's format, both made from LICENSE and
+# CHANGELOG.md (packaging/release_notes.cmake), and the lintian overrides of
+# packaging/lintian/. The .rpm carries the same copyright as its license file
+# and the changelog as its %changelog.
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The tevu developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "tevu runs one fixed battery of 22 micro-kernels (shifts, stores, integer"
   "and floating-point arithmetic, heap churn) once and prints how many"
   "microseconds it took: the smaller the figure, the faster the machine.")
 if(NOT DEFINED CPACK_PACKAGE_CONTACT)
-  set(CPACK_PACKAGE_CONTACT "Seed e6dead20 maintainers <maintainers@users.noreply.c-seed-e6dead20.example>")
+  set(CPACK_PACKAGE_CONTACT "The tevu developers <maintainers@users.noreply.c-seed-e6dead20.example>")
 endif()
+set(CPACK_STRIP_FILES ON)
+
+# `make package_source` packs the sources, never build folders or history.
+set(CPACK_SOURCE_GENERATOR "TGZ")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
+
 if(WIN32)
   # cpack -G ZIP -> tevu-<version>-win64.zip: tevu.exe, README.md and tevu.txt
   # in one folder.
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_SYSTEM_NAME "win64")
-else()
-  set(CPACK_GENERATOR "DEB;TGZ")
+  include(CPack)
+  return()
 endif()
-set(CPACK_STRIP_FILES ON)
 
+set(CPACK_GENERATOR "DEB;TGZ")
+
+# --- The processor, as each distribution names it. --------------------------
+# Debian 12 has every one of these architectures but riscv64, which Debian
+# builds only from its next release on: there the dependencies are read from
+# the binary's symbol versions instead of Debian's own library data.
+set(processor "${CMAKE_SYSTEM_PROCESSOR}")
+if(processor MATCHES "^(x86_64|AMD64|amd64)$")
+  set(deb_arch amd64)
+  set(rpm_arch x86_64)
+elseif(processor MATCHES "^i[3-6]86$")
+  set(deb_arch i386)
+  set(rpm_arch i686)
+elseif(processor MATCHES "^(aarch64|arm64)$")
+  set(deb_arch arm64)
+  set(rpm_arch aarch64)
+elseif(processor MATCHES "^(arm|armv7.*)$")
+  # The armhf build: ARMv7-A with VFPv3-D16 and the hard-float calling
+  # convention, which RPM distributions call armv7hl.
+  set(deb_arch armhf)
+  set(rpm_arch armv7hl)
+elseif(processor STREQUAL "s390x")
+  set(deb_arch s390x)
+  set(rpm_arch s390x)
+elseif(processor STREQUAL "riscv64")
+  set(deb_arch riscv64)
+  set(rpm_arch riscv64)
+elseif(processor MATCHES "^(ppc64le|powerpc64le)$")
+  set(deb_arch ppc64el)
+  set(rpm_arch ppc64le)
+else()
+  message(STATUS "tevu: no package architecture known for ${processor}; cpack uses the host's")
+  set(deb_arch "")
+  set(rpm_arch "")
+endif()
+set(deb_arches_with_library_data amd64 i386 arm64 armhf s390x ppc64el)
+
+# --- Components: which package holds what. ----------------------------------
+set(components tevu)
+set(bench_programs "")
+if(TARGET tevu-bench)
+  list(APPEND components bench)
+  foreach(program tevu-bench tevu-extended-bench)
+    if(TARGET ${program})
+      list(APPEND bench_programs "$<TARGET_FILE:${program}>")
+    endif()
+  endforeach()
+endif()
+set(CPACK_COMPONENTS_ALL ${components})
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+
+set(CPACK_COMPONENT_TEVU_DISPLAY_NAME "tevu")
+set(CPACK_COMPONENT_BENCH_DISPLAY_NAME "tevu-bench")
+
+set(tevu_summary "${PROJECT_DESCRIPTION}")
+set(tevu_description "${CPACK_PACKAGE_DESCRIPTION}")
+set(bench_summary "Per-kernel benchmarks of tevu's battery, under Google Benchmark")
+string(JOIN "\n" bench_description
+  "tevu-bench runs each of tevu's 22 kernels as a benchmark of its own, on"
+  "the very kernel and heap code tevu runs, and reports it in Google"
+  "Benchmark's formats; tevu-extended-bench times the operations of tevu's"
+  "software 80-bit extended real, beside the x87's on x86; tevu-plot draws"
+  "two or more tevu-bench reports as one picture of where machines differ.")
+
+# --- Documents: copyright, changelogs, lintian overrides. -------------------
+set(notes "${CMAKE_BINARY_DIR}/packaging")
+add_custom_command(
+  OUTPUT "${notes}/copyright" "${notes}/changelog.gz" "${notes}/rpm-changelog"
+  COMMAND ${CMAKE_COMMAND}
+    -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    -DLICENSE=${PROJECT_SOURCE_DIR}/LICENSE
+    -DSOURCE_NAME=${PROJECT_NAME}
+    "-DMAINTAINER=${CPACK_PACKAGE_CONTACT}"
+    -DRELEASE=1
+    -DGZIP=${TEVU_GZIP}
+    -DOUTPUT=${notes}
+    -P ${PROJECT_SOURCE_DIR}/packaging/release_notes.cmake
+  DEPENDS CHANGELOG.md LICENSE packaging/release_notes.cmake
+  COMMENT "Writing the packages' copyright and changelogs"
+  VERBATIM)
+add_custom_target(tevu_release_notes ALL
+  DEPENDS "${notes}/copyright" "${notes}/changelog.gz" "${notes}/rpm-changelog")
+
+# Each package has its own documentation folder, as Debian wants.
+set(tevu_package_name tevu)
+set(bench_package_name tevu-bench)
+foreach(component IN LISTS components)
+  set(package ${${component}_package_name})
+  install(FILES "${notes}/copyright" "${notes}/changelog.gz"
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
+  install(FILES packaging/lintian/${package}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+endforeach()
+
+# --- Debian. ----------------------------------------------------------------
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${deb_arch}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_TEVU_PACKAGE_NAME tevu)
+set(CPACK_DEBIAN_TEVU_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_TEVU_DESCRIPTION "${tevu_summary}\n${tevu_description}")
+set(CPACK_DEBIAN_BENCH_PACKAGE_NAME tevu-bench)
+set(CPACK_DEBIAN_BENCH_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_BENCH_PACKAGE_SOURCE tevu)
+set(CPACK_DEBIAN_BENCH_DESCRIPTION "${bench_summary}\n${bench_description}")
+# tevu-plot's interpreter and libraries; scipy adds the significance marks.
+set(CPACK_DEBIAN_BENCH_PACKAGE_DEPENDS "python3, python3-matplotlib, python3-numpy")
+set(CPACK_DEBIAN_BENCH_PACKAGE_RECOMMENDS "python3-scipy")
 
-# The Debian package installs under /usr; the tarball keeps bin/ and share/ at
-# its top, to be unpacked anywhere. cpack reads this file once per generator.
-set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake")
-file(CONFIGURE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" CONTENT [[
-if(CPACK_GENERATOR STREQUAL "DEB")
-  set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
-endif()
-]])
+# --- RPM. -------------------------------------------------------------------
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE "MIT")
+set(CPACK_RPM_PACKAGE_ARCHITECTURE "${rpm_arch}")
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_TEVU_PACKAGE_NAME tevu)
+set(CPACK_RPM_TEVU_PACKAGE_SUMMARY "${tevu_summary}")
+set(CPACK_RPM_TEVU_PACKAGE_DESCRIPTION "${tevu_description}")
+set(CPACK_RPM_BENCH_PACKAGE_NAME tevu-bench)
+set(CPACK_RPM_BENCH_PACKAGE_SUMMARY "${bench_summary}")
+set(CPACK_RPM_BENCH_PACKAGE_DESCRIPTION "${bench_description}")
+# RPM distributions name a Python module by what it provides, python3dist().
+set(CPACK_RPM_BENCH_PACKAGE_REQUIRES "python3, python3dist(matplotlib), python3dist(numpy)")
+set(CPACK_RPM_BENCH_PACKAGE_SUGGESTS "python3dist(scipy)")
+set(CPACK_RPM_CHANGELOG_FILE "${notes}/rpm-changelog")
+# The packager, who is also the maintainer, in the Packager tag.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
+# The files are stripped and compressed at install; rpmbuild's own pass would
+# run the host's strip over another processor's binaries.
+set(CPACK_RPM_SPEC_INSTALL_POST "/bin/true")
+# The directories of the file system belong to the distribution's own
+# packages; each package owns only its files and its documentation folder.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
+# Debian's files stay out of the .rpm: the changelog goes into %changelog and
+# the lintian overrides mean nothing there; the copyright is its license file.
+foreach(component IN LISTS components)
+  string(TOUPPER "${component}" upper)
+  set(package ${${component}_package_name})
+  set(CPACK_RPM_${upper}_USER_FILELIST
+    "%license /usr/share/doc/${package}/copyright"
+    "%exclude /usr/share/doc/${package}/changelog.gz"
+    "%exclude /usr/share/lintian/overrides/${package}")
+endforeach()
 
-# dpkg-shlibdeps derives the exact library dependencies from the binary;
-# without it, the libraries any g++ or clang++ build of tevu links.
-find_program(TEVU_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TEVU_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# --- Per generator, read by cpack once per generator. -----------------------
+# Dependencies come from the binaries themselves. dpkg-shlibdeps reads
+# Debian's own data on each library the binaries need; for another processor
+# it reads the target's multiarch packages (libc6:ARCH, libstdc++6:ARCH),
+# found through DEB_HOST_ARCH. Where Debian 12 has no such architecture,
+# packaging/elf_depends.cmake maps the symbol versions the binaries need to
+# package versions.
+if(deb_arch IN_LIST deb_arches_with_library_data)
+  set(deb_depends_source shlibdeps)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(deb_depends_source symbol-versions)
 endif()
-
-# `make package_source` packs the sources, never build folders or history.
-set(CPACK_SOURCE_GENERATOR "TGZ")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/")
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake")
+file(GENERATE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" CONTENT "
+set(tevu_deb_arch \"${deb_arch}\")
+set(tevu_deb_depends_source \"${deb_depends_source}\")
+set(tevu_readelf \"${CMAKE_READELF}\")
+set(tevu_programs \"$<TARGET_FILE:tevu>\")
+set(bench_programs \"${bench_programs}\")
+set(tevu_components \"${components}\")
+include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
+")
 
 include(CPack)
