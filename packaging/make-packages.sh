@@ -141,7 +141,7 @@ build_static_tarball() { # TARGET PRESET MACHINE
     cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null
     mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1"
     cp "$folder/install/bin/tevu" "$folder/stage/$name/bin/"
-    cp "$folder/install/share/man/man1/tevu.1" "$folder/stage/$name/share/man/man1/"
+    cp "$folder"/install/share/man/man1/tevu.1* "$folder/stage/$name/share/man/man1/"
     cp README.md LICENSE CHANGELOG.md "$folder/stage/$name/"
     reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
 }
