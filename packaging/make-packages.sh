@@ -136,7 +136,7 @@ build_static_tarball() { # TARGET PRESET MACHINE
     local name=tevu-$version-linux-$machine
     mkdir -p "$folder"
     configure "$preset" "$folder" -DTEVU_STATIC=ON -DTEVU_BUILD_BENCH=OFF
-    cmake --build "$folder" -j "$jobs" --target tevu
+    cmake --build "$folder" -j "$jobs"
     rm -rf "$folder/install" "$folder/stage"
     cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null
     mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1"
@@ -223,14 +223,15 @@ check_target() { # TARGET EMULATOR MACHINE
     else
         say "$target: packaging/check-package.sh does not exist; the .deb and .rpm go unchecked"
     fi
-    local work
-    work=$(mktemp -d)
+    local work=$pkg/$target-static/unpacked
+    rm -rf "$work"
+    mkdir -p "$work"
     tar -xzf "$dist/tevu-$version-linux-$machine.tar.gz" -C "$work"
     if [[ $emulator == - ]]; then
         tests/static_run_check.sh "$work/tevu-$version-linux-$machine/bin/tevu"
     else
         tests/static_run_check.sh "$work/tevu-$version-linux-$machine/bin/tevu" "$emulator"
-    fi || { rm -rf "$work"; return 1; }
+    fi
     rm -rf "$work"
 }
 
@@ -252,11 +253,23 @@ for target in "${targets[@]}"; do
         continue
     fi
     say "$target: building ($preset preset)"
-    if [[ $target == win64 ]]; then
-        if build_windows_zip; then built+=("$target"); continue; fi
-    elif build_linux_packages "$target" "$preset" &&
-         build_static_tarball "$target" "$preset" "$machine" &&
-         check_target "$target" "$emulator" "$machine"; then
+    # A subshell outside any condition, so that `set -e` holds in it (bash
+    # suspends it in a function called as a condition): the first failing
+    # step ends the target.
+    set +e
+    (
+        set -e
+        if [[ $target == win64 ]]; then
+            build_windows_zip
+        else
+            build_linux_packages "$target" "$preset"
+            build_static_tarball "$target" "$preset" "$machine"
+            check_target "$target" "$emulator" "$machine"
+        fi
+    )
+    status=$?
+    set -e
+    if [[ $status -eq 0 ]]; then
         built+=("$target")
         continue
     fi
