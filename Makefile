@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Thin wrapper over the CMake presets. `make run` builds and runs the
 # benchmark; `make test` builds and runs every test; `make packages` builds
 # every package of every target into dist/ (TARGETS="amd64 arm64 ..." for

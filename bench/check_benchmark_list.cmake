@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Runs `BENCH --benchmark_list_tests` and fails unless it lists exactly the
 # names in EXPECTED, in that order.
 #   cmake -DBENCH=<tevu-bench> -DEXPECTED=<list file> -P check_benchmark_list.cmake

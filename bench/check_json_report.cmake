@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Runs one array kernel and one churn kernel briefly with JSON output and
 # fails unless the report carries the build context and, for each, counters
 # that exist, are positive and report the kernel's listed work. Nothing here

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Runs Google Benchmark's compare.py on two recorded tevu-bench reports and
 # fails unless it compares every recorded kernel, with its U test over all
 # the repetitions. Skips, saying why, where compare.py or scipy is missing.

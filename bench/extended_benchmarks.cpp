@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // tevu-extended-bench: each operation of the software extended-real unit on
 // random normal operands, and on x86 the same operations on the x87, so that
 // the two are seen side by side. Takes Google Benchmark's flags.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // tevu-bench: the battery's 22 kernels, one benchmark each, in battery order,
 // built from the same kernel code as tevu. Takes Google Benchmark's flags.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # tevu itself needs CMake and a C++20 compiler only. The test suites,
 # tevu-bench and the access check each need a library or tool more; where it
 # is missing that part is left out, with a status line, and `make test`

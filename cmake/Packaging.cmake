@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Packages what the install rules install.
 #
 # Linux, one package per install component, for the target's processor:
@@ -14,8 +17,8 @@
 # The .deb follows Debian's layout: the copyright in Debian's machine-readable
 # format and the changelog in Debian's format, both made from LICENSE and
 # CHANGELOG.md (packaging/release_notes.cmake), and the lintian overrides of
-# packaging/lintian/. The .rpm carries the same copyright as its license file
-# and the changelog as its %changelog.
+# packaging/lintian/ where a package has any. The .rpm carries the same
+# copyright as its license file and the changelog as its %changelog.
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -134,8 +137,13 @@ foreach(component IN LISTS components)
   set(package ${${component}_package_name})
   install(FILES "${notes}/copyright" "${notes}/changelog.gz"
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-  install(FILES packaging/lintian/${package}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+  # A package with a tag to override has packaging/lintian/PACKAGE, each
+  # override under a comment that says why.
+  if(EXISTS "${PROJECT_SOURCE_DIR}/packaging/lintian/${package}")
+    install(FILES packaging/lintian/${package}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
+    set(${component}_has_overrides ON)
+  endif()
 endforeach()
 
 # --- Debian. ----------------------------------------------------------------
@@ -186,8 +194,10 @@ foreach(component IN LISTS components)
   set(package ${${component}_package_name})
   set(CPACK_RPM_${upper}_USER_FILELIST
     "%license /usr/share/doc/${package}/copyright"
-    "%exclude /usr/share/doc/${package}/changelog.gz"
-    "%exclude /usr/share/lintian/overrides/${package}")
+    "%exclude /usr/share/doc/${package}/changelog.gz")
+  if(${component}_has_overrides)
+    list(APPEND CPACK_RPM_${upper}_USER_FILELIST "%exclude /usr/share/lintian/overrides/${package}")
+  endif()
 endforeach()
 
 # --- Per generator, read by cpack once per generator. -----------------------

@@ -1,10 +1,14 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Renders the manual page as plain text for readers without man(1), such as
 # the Windows package's:
 #   cmake -DMAN=docs/tevu.1 -DTEXT=tevu.txt -P man_to_text.cmake
 # It knows the requests docs/tevu.1 uses (.TH .SH .PP .IP .TP .RS .RE .nf .fi
-# .B .I) and the escapes \fB \fI \fR \fP \- \(bu; it fails on any other
-# request, so the page cannot take up one that this rendering drops. Text is
-# refilled to 78 columns with CRLF line ends, as Windows' own editors expect.
+# .B .I), comment lines (.\") and the escapes \fB \fI \fR \fP \- \(bu; it
+# fails on any other request, so the page cannot take up one that this
+# rendering drops. Text is refilled to 78 columns with CRLF line ends, as
+# Windows' own editors expect.
 
 set(width 78)
 set(bodyIndent 7)
@@ -77,6 +81,9 @@ macro(blank)
 endmacro()
 
 foreach(line IN LISTS lines)
+  if(line MATCHES "^\\.\\\\\"")   # a comment line: .\"
+    continue()
+  endif()
   if(line MATCHES "^\\.([A-Za-z]+) ?(.*)$")
     set(request "${CMAKE_MATCH_1}")
     set(argument "${CMAKE_MATCH_2}")

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Runs a Windows program under wine, for the Windows build's tests:
 #   wine-run.sh PREFIX PROGRAM [ARGUMENT...]
 # PREFIX is the build tree's own wine prefix, created on first use. wine runs

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // tevu: runs the fixed battery of 22 kernels once and reports how many
 // microseconds it took. Arguments are ignored.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Runs tevu once under cachegrind and checks, kernel by kernel, that each of
 # the 15 array kernels makes at least the data reads and writes that it lists
 # and at most those plus what its loop control can add. Each kernel's rows are

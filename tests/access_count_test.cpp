@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The kernels as the source writes them, compiled with every element access
 // counted (TEVU_COUNT_ACCESSES): each of the 22 kernels asks for exactly its
 // listed reads and writes, of the slot's full width, and exactly its listed

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Every element of every array kernel's test array when the kernel ends, from
 // the benchmark's own start: the heap's zero fill.
 

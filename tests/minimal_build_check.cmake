@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # A user's own machine: with neither GoogleTest nor Google Benchmark to be
 # found, the project configures with a line for each part it leaves out,
 # builds, and tevu runs; `make test` there stops at once with the packages

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The report line's figure: every unsigned 64-bit value in full decimal, on
 // every target, including those whose long is 32 bits (Windows).
 

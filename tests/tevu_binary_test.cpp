@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The tevu program end to end: what it writes, when, its exit status, and that
 // its figure is the time of its own run.
 //

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 32-bit Arm Linux, hard float: long double is the 64-bit double and the
 # compiler has no unsigned __int128, so ext80 is computed by the software unit
 # with its double-width arithmetic in 32-bit halves. Programs run under

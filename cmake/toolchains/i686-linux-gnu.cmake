@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 32-bit x86 Linux: long double is the x87 extended real in 12 bytes and every
 # real is computed on the x87. The programs run directly on an x86-64 host
 # with the 32-bit C library.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 64-bit POWER Linux, little-endian: long double is IBM's double-double (two
 # doubles, 106-bit significand), neither the x87 real nor IEEE quad, so ext80
 # is computed by the software unit. Programs run under qemu-user.

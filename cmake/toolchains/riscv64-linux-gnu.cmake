@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 64-bit RISC-V Linux: long double is the IEEE 128-bit real, so ext80 is
 # computed by the software unit. Programs run under qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)

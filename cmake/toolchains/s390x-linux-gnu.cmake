@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 64-bit IBM Z Linux, big-endian: long double is the IEEE 128-bit real, so
 # ext80 is computed by the software unit, which keeps the 10-byte image
 # little-endian on this host. Programs run under qemu-user.

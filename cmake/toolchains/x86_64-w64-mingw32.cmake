@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # 64-bit Windows (mingw-w64, POSIX threads variant): long double is the x87
 # extended real, so ext80 is computed on the x87. Programs run under wine.
 set(CMAKE_SYSTEM_NAME Windows)

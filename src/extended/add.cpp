@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Sums of operands too far apart to align in two words.
 
 #include "extended/add.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Results beyond the normal exponent range: overflow and gradual underflow.
 
 #include "extended/pack.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Zeros, denormals, pseudo-denormals and infinities, classified once per
 // operand; NaNs and refused encodings go to the x87's own rules.
 

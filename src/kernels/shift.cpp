@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #include "kernels/shift.hpp"
 
 #include "kernels/test_array.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/aarch64.hpp"
 
 #include "platform/fp_env.hpp"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The 32-bit Arm floating-point status and control register (VFP FPSCR),

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // A processor family without a unit of its own: the C library's floating-point
 // environment, which sets what the standard can name. Every supported target
 // has its own unit; this one keeps a new target building until it gets one.

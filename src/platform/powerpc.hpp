@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The 64-bit POWER floating-point status and control register FPSCR, moved

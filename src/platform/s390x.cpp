@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/s390x.hpp"
 
 #include "platform/fp_env.hpp"

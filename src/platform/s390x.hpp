@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The IBM Z floating-point control register FPC: IEEE exception masks,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // ext80 computed by the software unit (src/extended/), bit for bit what the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The unit against this processor's x87, bit for bit: every pair of the
 // representative operands, then millions of pairs from the seeded
 // generator. x86 only; skipped where the x87 is emulated without its full

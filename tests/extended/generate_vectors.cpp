@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Writes the vector file that replay_test.cpp checks: the x87's results for
 // every pair of the representative operands under every operation, then
 // pairs from the seeded generator. x86 only.

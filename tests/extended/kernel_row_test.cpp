@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The ext80 arithmetic row of the benchmark, computed by the software unit and
 // by the processor's x87: the same bytes after every step, so a build with
 // the software unit leaves its test arrays exactly as an x87 build does.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Replays the vectors recorded on the x87 (vectors.txt, written by
 // tevu_extended_vectors) on any target.
 

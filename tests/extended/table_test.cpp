@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Hand-picked cases for each class of operand and result, with the expected
 // encodings written out. Where the processor has an x87, each case is also
 // run through it, so the table itself is checked against the hardware.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The double-width multiply and divide, every implementation the target
 // has, against a shift-and-add product that shares no code with them.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The processor's own x87 as the reference, x86 only. Every call sets the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // The platform's heap unit itself, against the C library: what heapAlloc and
 // heapRelease hand on to calloc and free, and what the caller gets back.
 

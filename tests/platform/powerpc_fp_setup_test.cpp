@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // setupFloatingPoint on the real POWER FPSCR, from states that differ from
 // the wanted one in every field it must set.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Runs the program with fork and exec: pipes for its output, /dev/full for an
 // unwritable standard output, setrlimit for an address-space limit, and a
 // pseudo-terminal for a run as on a terminal.

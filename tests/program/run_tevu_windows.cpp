@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
 // Runs the program with CreateProcess: inherited pipe handles for its output,
 // and for an unwritable standard output a pipe whose reading end is closed
 // before the program starts, so that every write to it fails.

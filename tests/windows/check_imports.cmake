@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Fails unless the program imports DLLs of Windows itself only, so that the
 # one tevu.exe runs on a machine with no compiler runtime installed:
 #   cmake -DOBJDUMP=<objdump> -DPROGRAM=tevu.exe -P check_imports.cmake

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+
 # Makes the Windows zip from the build in BUILD and fails unless it holds
 # exactly tevu.exe, the README and the manual as text, the manual with every
 # section of the manual page:

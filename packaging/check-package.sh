@@ -1,0 +1,421 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# check-package.sh FILE...
+#
+# Checks each of tevu's packages (.deb or .rpm, tevu or tevu-bench, any
+# target) as its distribution and its users would:
+#   1. its distribution's checker is quiet: lintian -E -I --pedantic for a
+#      .deb (every tag it prints fails, overridden ones are not printed);
+#      rpmlint -c packaging/rpmlint.toml for an .rpm (anything but
+#      no-signature fails: a package is signed by whoever publishes it);
+#   2. it unpacks (dpkg-deb -x) or installs (rpm --root, into a fresh
+#      database) into a scratch root, and every program in it has its
+#      gzipped manual page there;
+#   3. its programs are built for the package's processor and run from that
+#      root, natively or under the processor's qemu-user: tevu prints its two
+#      lines, tevu-bench lists the battery's 22 kernels in order;
+#   4. tevu is the right build: on x86 the ext80 row runs on the x87 and the
+#      software extended-real unit is not in the binary; elsewhere the
+#      software unit is.
+# Every failed check is reported on standard error with the package's file
+# name; the exit status is 1 if any check failed, 2 if a tool is missing
+# (with the Debian package that brings it).
+
+set -uo pipefail
+
+program=check-package.sh
+here=$(cd "$(dirname "$0")" && pwd)
+expected_kernels="$here/../bench/expected_benchmarks.txt"
+
+usage() {
+    echo "usage: $program FILE..." >&2
+    echo "  checks tevu's .deb and .rpm packages (lintian or rpmlint, install, run, build)" >&2
+    exit 2
+}
+[ $# -gt 0 ] || usage
+
+# need TOOL DEBIAN-PACKAGE: stops when TOOL is missing.
+need() {
+    if ! command -v "$1" >/dev/null 2>&1; then
+        echo "$program: $1 not found: install the Debian package $2" >&2
+        exit 2
+    fi
+}
+
+# --- The targets: each distribution's architecture names, the ELF machine,
+# the GNU triplet (for binutils and the emulator's library root), and the
+# processor family (x86: ext80 on the x87; other: the software unit). ------
+# target_of ARCH sets target_* for a Debian or RPM architecture name.
+target_of() {
+    case "$1" in
+        amd64 | x86_64)
+            target_triplet=x86_64-linux-gnu target_machine="Advanced Micro Devices X86-64"
+            target_qemu=qemu-x86_64 target_family=x86 target_native_on=x86_64 ;;
+        i386 | i686)
+            target_triplet=i686-linux-gnu target_machine="Intel 80386"
+            target_qemu=qemu-i386 target_family=x86 target_native_on=x86_64 ;;
+        arm64 | aarch64)
+            target_triplet=aarch64-linux-gnu target_machine="AArch64"
+            target_qemu=qemu-aarch64 target_family=other target_native_on=aarch64 ;;
+        armhf | armv7hl)
+            target_triplet=arm-linux-gnueabihf target_machine="ARM"
+            target_qemu=qemu-arm target_family=other target_native_on=armv7l ;;
+        s390x)
+            target_triplet=s390x-linux-gnu target_machine="IBM S/390"
+            target_qemu=qemu-s390x target_family=other target_native_on=s390x ;;
+        riscv64)
+            target_triplet=riscv64-linux-gnu target_machine="RISC-V"
+            target_qemu=qemu-riscv64 target_family=other target_native_on=riscv64 ;;
+        ppc64el | ppc64le)
+            target_triplet=powerpc64le-linux-gnu target_machine="PowerPC64"
+            target_qemu=qemu-ppc64le target_family=other target_native_on=ppc64le ;;
+        *)
+            return 1 ;;
+    esac
+    # The i386 binaries run on an x86-64 host as they are.
+    if [ "$(uname -m)" = "$target_native_on" ]; then
+        target_native=1
+    else
+        target_native=0
+    fi
+    target_binutils_package="binutils-${target_triplet//_/-}"
+}
+
+# The Debian package of each target's C library for qemu -L /usr/TRIPLET.
+cross_libc_package() {
+    case "$1" in
+        aarch64-linux-gnu) echo libc6-arm64-cross ;;
+        arm-linux-gnueabihf) echo libc6-armhf-cross ;;
+        s390x-linux-gnu) echo libc6-s390x-cross ;;
+        riscv64-linux-gnu) echo libc6-riscv64-cross ;;
+        powerpc64le-linux-gnu) echo libc6-ppc64el-cross ;;
+        i686-linux-gnu) echo libc6-i386 ;;
+        *) echo "libc6 for $1" ;;
+    esac
+}
+
+failures=0
+# fail MESSAGE: one failed check of the current package.
+fail() {
+    echo "$program: $package_file: $*" >&2
+    package_failed=1
+}
+
+# --- 1. The distribution's checker. -----------------------------------------
+
+check_deb_lint() {
+    local output status tags
+    output=$(lintian -E -I --pedantic "$package_file" 2>"$scratch/lintian.err")
+    status=$?
+    # lintian exits 1 for an error tag, and above that when it cannot run.
+    if [ $status -gt 1 ]; then
+        fail "lintian could not check it (status $status): $(cat "$scratch/lintian.err")"
+        return
+    fi
+    # Overridden tags are not printed: whatever is printed is a finding.
+    tags=$(printf '%s\n' "$output" | grep -E '^[A-Z]: ')
+    if [ -n "$tags" ]; then
+        fail "lintian -E -I --pedantic reports:"$'\n'"$tags"
+    fi
+}
+
+check_rpm_lint() {
+    local output findings
+    output=$(rpmlint -c "$here/rpmlint.toml" "$package_file" 2>&1)
+    if ! printf '%s\n' "$output" | grep -qE '^ *1 packages and 0 specfiles checked'; then
+        fail "rpmlint could not check it:"$'\n'"$output"
+        return
+    fi
+    findings=$(printf '%s\n' "$output" | grep -E ': [EW]: ' | grep -vE ': E: no-signature( |$)')
+    if [ -n "$findings" ]; then
+        fail "rpmlint -c packaging/rpmlint.toml reports:"$'\n'"$findings"
+    fi
+}
+
+# --- 2. Unpacked or installed into a scratch root. --------------------------
+
+unpack_deb() {
+    if ! dpkg-deb -x "$package_file" "$root" 2>"$scratch/unpack.err"; then
+        fail "dpkg-deb -x failed: $(cat "$scratch/unpack.err")"
+        return 1
+    fi
+}
+
+install_rpm() {
+    local as_root=() ignore_arch=()
+    # rpm sets every file's owner, which takes root or fakeroot.
+    if [ "$(id -u)" -ne 0 ]; then
+        need fakeroot fakeroot
+        as_root=(fakeroot)
+    fi
+    [ "$target_native" = 1 ] || ignore_arch=(--ignorearch)
+    if ! "${as_root[@]}" rpm --root "$root" --initdb 2>"$scratch/unpack.err" ||
+       ! "${as_root[@]}" rpm --root "$root" -i --nodeps "${ignore_arch[@]}" "$package_file" \
+             2>"$scratch/unpack.err"; then
+        fail "rpm --root SCRATCH -i --nodeps ${ignore_arch[*]} failed: $(cat "$scratch/unpack.err")"
+        return 1
+    fi
+}
+
+# Every program has its manual page, gzipped, in section 1.
+check_manual_pages() {
+    local path name page
+    for path in "$root"/usr/bin/*; do
+        [ -e "$path" ] || continue
+        name=$(basename "$path")
+        page="$root/usr/share/man/man1/$name.1.gz"
+        if [ ! -f "$page" ]; then
+            fail "/usr/bin/$name has no manual page /usr/share/man/man1/$name.1.gz"
+        elif ! gzip -t "$page" 2>/dev/null; then
+            fail "/usr/share/man/man1/$name.1.gz is not gzip data"
+        fi
+    done
+}
+
+# --- 3. Built for the package's processor, and running. ---------------------
+
+# run_program PATH ARGS...: runs a packaged program from the scratch root,
+# under the target's emulator where the host cannot run it.
+run_program() {
+    local path=$1
+    shift
+    if [ "$target_native" = 1 ]; then
+        "$path" "$@"
+    else
+        "$target_qemu" -L "/usr/$target_triplet" "$path" "$@"
+    fi
+}
+
+# The program's ELF header names the package's processor.
+check_machine() {
+    local path=$1 header
+    header=$("$readelf" -h "$path" 2>/dev/null)
+    if ! printf '%s\n' "$header" | grep -qE "^ *Machine: +$target_machine\$"; then
+        fail "/usr/bin/$(basename "$path") is not built for $package_arch (its machine: $(
+            printf '%s\n' "$header" | sed -n 's/^ *Machine: *//p'))"
+        return 1
+    fi
+}
+
+# Everything a packaged binary needs to run here: the emulator and the
+# target's C library, or the host's loader for the binary.
+check_can_run() {
+    local path=$1 loader
+    if [ "$target_native" = 0 ]; then
+        need "$target_qemu" qemu-user
+        if [ ! -e "/usr/$target_triplet/lib/libc.so.6" ]; then
+            echo "$program: /usr/$target_triplet has no C library to run $package_arch programs:" \
+                 "install the Debian package $(cross_libc_package "$target_triplet")" >&2
+            exit 2
+        fi
+    else
+        loader=$("$readelf" -l "$path" | sed -n 's/.*Requesting program interpreter: \(.*\)\]/\1/p')
+        if [ -n "$loader" ] && [ ! -e "$loader" ]; then
+            echo "$program: $loader is missing, so $package_arch programs cannot run here:" \
+                 "install the Debian package $(cross_libc_package "$target_triplet")" >&2
+            exit 2
+        fi
+    fi
+}
+
+# tevu prints "tevu estimating..." before the battery and
+# "time consumption: N" (N microseconds) after it, and nothing else.
+check_tevu_runs() {
+    local path=$1 output status
+    output=$(run_program "$path" 2>"$scratch/run.err")
+    status=$?
+    if [ $status -ne 0 ]; then
+        fail "the packaged tevu exits with status $status: $(cat "$scratch/run.err")"
+        return
+    fi
+    if ! printf '%s\n' "$output" | awk '
+            NR == 1 && $0 == "tevu estimating..." { banner = 1; next }
+            NR == 2 && /^time consumption: [0-9]+$/ { report = 1; next }
+            { other = 1 }
+            END { exit !(banner && report && !other && NR == 2) }'; then
+        fail "the packaged tevu prints, instead of its banner and report:"$'\n'"$output"
+    fi
+}
+
+# tevu-bench lists the battery's kernels, all 22 and in battery order.
+check_bench_lists_kernels() {
+    local path=$1 output
+    if [ ! -f "$expected_kernels" ]; then
+        echo "$program: $expected_kernels is missing: run the copy of this script in tevu's tree" >&2
+        exit 2
+    fi
+    if ! output=$(run_program "$path" --benchmark_list_tests 2>"$scratch/run.err"); then
+        fail "the packaged tevu-bench --benchmark_list_tests fails: $(cat "$scratch/run.err")"
+        return
+    fi
+    if [ "$output" != "$(cat "$expected_kernels")" ]; then
+        fail "the packaged tevu-bench lists other kernels than bench/expected_benchmarks.txt:"$'\n'"$(
+            diff <(printf '%s\n' "$output") "$expected_kernels")"
+    fi
+}
+
+# --- 4. The right build, read from the binary. ------------------------------
+# A packaged binary has no symbols, so both backends are recognised by their
+# code. The x87 row: one function (a range of .eh_frame, which stripping
+# keeps) that loads with fldt, adds, subtracts, multiplies and divides on the
+# x87 and stores with fstpt: the ext80 arithmetic row. The software unit:
+# the 15-bit exponent field of the extended real, whose all-ones value 0x7fff
+# (infinities and NaNs) every software operation tests or builds, dozens of
+# times in every build, while nothing else in tevu uses that value; the
+# patterns are how each target's objdump shows the constant (x86 $0x7fff,
+# AArch64 #0x7fff, Arm #32767, IBM Z and POWER ,32767, RISC-V lui 0x8 for
+# 0x8000 - 1).
+software_unit_threshold=10
+
+count_software_unit() {
+    grep -cE '(\$|#)0x7fff\b|[#,]32767\b|lui\s+[a-z0-9]+,0x8$' "$scratch/disassembly"
+}
+
+has_x87_row() {
+    "$readelf" --debug-dump=frames "$1" 2>/dev/null |
+        sed -n 's/.* FDE .*pc=\([0-9a-f]*\)\.\.\([0-9a-f]*\).*/\1 \2/p' > "$scratch/functions"
+    awk '
+        function hex(text,    value, i) {
+            value = 0
+            for (i = 1; i <= length(text); i++)
+                value = value * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
+            return value
+        }
+        FNR == NR { low[NR] = hex($1); high[NR] = hex($2); count = NR; next }
+        /^ *[0-9a-f]+:\t/ {
+            address = hex(substr($1, 1, length($1) - 1))
+            mnemonic = $2
+            for (i = 1; i <= count; i++) {
+                if (address >= low[i] && address < high[i]) {
+                    if (mnemonic == "fldt") seen[i, "load"] = 1
+                    else if (mnemonic == "fstpt") seen[i, "store"] = 1
+                    else if (mnemonic ~ /^fi?add/) seen[i, "add"] = 1
+                    else if (mnemonic ~ /^fi?sub/) seen[i, "sub"] = 1
+                    else if (mnemonic ~ /^fi?mul/) seen[i, "mul"] = 1
+                    else if (mnemonic ~ /^fi?div/) seen[i, "div"] = 1
+                    break
+                }
+            }
+        }
+        END {
+            for (i = 1; i <= count; i++)
+                if (seen[i, "load"] && seen[i, "store"] && seen[i, "add"] && seen[i, "sub"] &&
+                    seen[i, "mul"] && seen[i, "div"])
+                    exit 0
+            exit 1
+        }' "$scratch/functions" "$scratch/disassembly"
+}
+
+check_backend() {
+    local path=$1 software
+    if ! "$objdump" -d --no-show-raw-insn "$path" > "$scratch/disassembly" 2>"$scratch/objdump.err"; then
+        fail "$objdump cannot disassemble /usr/bin/tevu: $(cat "$scratch/objdump.err")"
+        return
+    fi
+    software=$(count_software_unit)
+    if [ "$target_family" = x86 ]; then
+        if ! has_x87_row "$path"; then
+            fail "tevu's ext80 row does not run on the x87: no function loads with fldt," \
+                 "adds, subtracts, multiplies and divides on the x87 and stores with fstpt"
+        fi
+        if [ "$software" -ne 0 ]; then
+            fail "tevu holds the software extended-real unit ($software uses of its exponent" \
+                 "0x7fff), which an x86 build leaves to the x87"
+        fi
+    elif [ "$software" -lt "$software_unit_threshold" ]; then
+        fail "tevu lacks the software extended-real unit (only $software uses of its" \
+             "exponent 0x7fff, at least $software_unit_threshold expected)"
+    fi
+}
+
+# --- One package. -----------------------------------------------------------
+
+check_package() {
+    local path name
+    package_failed=0
+    case "$package_file" in
+        *.deb)
+            need lintian lintian
+            need dpkg-deb dpkg
+            package_arch=$(dpkg-deb -f "$package_file" Architecture 2>/dev/null)
+            package_name=$(dpkg-deb -f "$package_file" Package 2>/dev/null)
+            ;;
+        *.rpm)
+            need rpmlint rpmlint
+            need rpm rpm
+            package_arch=$(rpm -qp --qf '%{ARCH}' "$package_file" 2>/dev/null)
+            package_name=$(rpm -qp --qf '%{NAME}' "$package_file" 2>/dev/null)
+            ;;
+        *)
+            fail "neither a .deb nor an .rpm"
+            return
+            ;;
+    esac
+    if [ -z "$package_arch" ] || [ -z "$package_name" ]; then
+        fail "not a readable package"
+        return
+    fi
+    if ! target_of "$package_arch"; then
+        fail "built for $package_arch, which tevu has no target for"
+        return
+    fi
+    objdump=$target_triplet-objdump
+    readelf=$target_triplet-readelf
+    need "$objdump" "$target_binutils_package"
+    need "$readelf" "$target_binutils_package"
+    if [ "$target_native" = 0 ]; then
+        need "$target_qemu" qemu-user
+    fi
+
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/tevu-check-package.XXXXXX")
+    root="$scratch/root"
+    mkdir "$root"
+
+    case "$package_file" in
+        *.deb) check_deb_lint; unpack_deb ;;
+        *.rpm) check_rpm_lint; install_rpm ;;
+    esac && {
+        check_manual_pages
+        case "$package_name" in
+            tevu) programs=(tevu) ;;
+            tevu-bench) programs=(tevu-bench tevu-extended-bench) ;;
+            *) fail "holds no tevu package ($package_name)"; programs=() ;;
+        esac
+        for name in "${programs[@]}"; do
+            path="$root/usr/bin/$name"
+            if [ ! -f "$path" ]; then
+                fail "has no /usr/bin/$name"
+                continue
+            fi
+            check_machine "$path" || continue
+            check_can_run "$path"
+            case "$name" in
+                tevu) check_tevu_runs "$path"; check_backend "$path" ;;
+                tevu-bench) check_bench_lists_kernels "$path" ;;
+            esac
+        done
+    }
+    rm -rf "$scratch"
+
+    if [ "$package_failed" = 0 ]; then
+        echo "$program: $package_file: passed ($package_name, $package_arch)"
+    else
+        failures=$((failures + 1))
+    fi
+}
+
+for package_file in "$@"; do
+    if [ ! -f "$package_file" ]; then
+        echo "$program: $package_file: no such file" >&2
+        failures=$((failures + 1))
+        continue
+    fi
+    check_package
+done
+
+if [ "$failures" -gt 0 ]; then
+    echo "$program: $failures of $# packages failed" >&2
+    exit 1
+fi
