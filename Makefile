@@ -4,7 +4,8 @@
 # Thin wrapper over the CMake presets. `make run` builds and runs the
 # benchmark; `make test` builds and runs every test; `make packages` builds
 # every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
-# some: Debian architecture names, and win64).
+# some: Debian architecture names, and win64; PACKAGE_CHECKS=no builds without
+# checking).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -35,7 +36,7 @@ require-test-packages:
 	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
 packages:
-	JOBS=$(JOBS) packaging/make-packages.sh $(TARGETS)
+	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/make-packages.sh $(TARGETS)
 
 clean:
 	rm -rf build dist

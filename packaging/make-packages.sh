@@ -13,6 +13,9 @@
 #
 #   make-packages.sh [TARGET...]      TARGET: a Debian architecture or win64
 #
+# PACKAGE_CHECKS=no leaves the checks out, for a second build whose bytes are
+# compared with a checked first one.
+#
 # Every time stamp is SOURCE_DATE_EPOCH: from the environment, else the
 # commit's time, else the SOURCE_DATE_EPOCH file of a source release. Two
 # builds of one commit give the same bytes, in any folder, at any time.
@@ -264,7 +267,9 @@ for target in "${targets[@]}"; do
         else
             build_linux_packages "$target" "$preset"
             build_static_tarball "$target" "$preset" "$machine"
-            check_target "$target" "$emulator" "$machine"
+            if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
+                check_target "$target" "$emulator" "$machine"
+            fi
         fi
     )
     status=$?
