@@ -267,9 +267,6 @@ for target in "${targets[@]}"; do
         else
             build_linux_packages "$target" "$preset"
             build_static_tarball "$target" "$preset" "$machine"
-            if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
-                check_target "$target" "$emulator" "$machine"
-            fi
         fi
     )
     status=$?
@@ -283,8 +280,52 @@ for target in "${targets[@]}"; do
     failed+=("$target")
 done
 
+# The checks, once every target is built: each runs whole programs under
+# qemu-user on one core, so up to JOBS of them run side by side, each with
+# its log in build/pkg/TARGET.check.log.
+run_check() { # TARGET EMULATOR MACHINE
+    set +e
+    (
+        set -e
+        check_target "$@"
+    )
+    echo $? >"$pkg/$1.check.status"
+}
+checked=()
+if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
+    running=0
+    for target in "${built[@]}"; do
+        [[ $target != win64 ]] || { checked+=("$target"); continue; }
+        read -r preset compiler debian machine emulator < <(target_row "$target")
+        if ((running >= jobs)); then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        say "$target: checking"
+        rm -f "$pkg/$target.check.status"
+        run_check "$target" "$emulator" "$machine" >"$pkg/$target.check.log" 2>&1 &
+        running=$((running + 1))
+    done
+    wait
+    for target in "${built[@]}"; do
+        [[ $target != win64 ]] || continue
+        if [[ $(cat "$pkg/$target.check.status" 2>/dev/null) == 0 ]]; then
+            say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
+            checked+=("$target")
+        else
+            sed "s/^/  $target: /" "$pkg/$target.check.log" >&2
+            say "$target: failed its checks; its packages are removed from dist/"
+            rm -f $(target_files "$target")
+            failed+=("$target")
+        fi
+    done
+else
+    say "PACKAGE_CHECKS=no: the packages go unchecked"
+    checked=("${built[@]}")
+fi
+
 build_source_release
-write_buildinfo "${built[@]}"
+write_buildinfo "${checked[@]}"
 
 # SHA256SUMS covers every file of the release, sorted by name.
 sums=$(cd "$dist" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs -r sha256sum)
