@@ -219,10 +219,10 @@ write_buildinfo() { # TARGET...
 # scratch root and a run of the installed tevu (packaging/check-package.sh,
 # where it exists), and the static tevu where nothing else is.
 check_target() { # TARGET EMULATOR MACHINE
-    local target=$1 emulator=$2 machine=$3 list
+    local target=$1 emulator=$2 machine=$3 list status=0
     if [[ -x packaging/check-package.sh ]]; then
         mapfile -t list <"$pkg/$target/packages.list"
-        packaging/check-package.sh "${list[@]}"
+        packaging/check-package.sh "${list[@]}" || status=1
     else
         say "$target: packaging/check-package.sh does not exist; the .deb and .rpm go unchecked"
     fi
@@ -230,12 +230,14 @@ check_target() { # TARGET EMULATOR MACHINE
     rm -rf "$work"
     mkdir -p "$work"
     tar -xzf "$dist/tevu-$version-linux-$machine.tar.gz" -C "$work"
+    local program=$work/tevu-$version-linux-$machine/bin/tevu
     if [[ $emulator == - ]]; then
-        tests/static_run_check.sh "$work/tevu-$version-linux-$machine/bin/tevu"
+        tests/static_run_check.sh "$program" || status=1
     else
-        tests/static_run_check.sh "$work/tevu-$version-linux-$machine/bin/tevu" "$emulator"
+        tests/static_run_check.sh "$program" "$emulator" || status=1
     fi
     rm -rf "$work"
+    return $status
 }
 
 failed=()
