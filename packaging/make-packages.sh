@@ -245,13 +245,13 @@ missing=()
 built=()
 for target in "${targets[@]}"; do
     read -r preset compiler debian machine emulator < <(target_row "$target")
-    if ! command -v "$compiler" >/dev/null; then
+    if ! "$compiler" --version >/dev/null 2>&1; then
         say "$target: $compiler is missing (Debian: apt-get install $debian); left out"
         missing+=("$debian")
         failed+=("$target")
         continue
     fi
-    if [[ $emulator != - ]] && ! command -v "$emulator" >/dev/null; then
+    if [[ $emulator != - ]] && ! "$emulator" --version >/dev/null 2>&1; then
         say "$target: $emulator is missing (Debian: apt-get install qemu-user); left out"
         missing+=(qemu-user)
         failed+=("$target")
