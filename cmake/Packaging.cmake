@@ -224,33 +224,11 @@ include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
 ")
 
 # --- Reproducible packages. -------------------------------------------------
-# Two builds of one commit give the same bytes, in any folder and at any
-# time. Every time stamp is SOURCE_DATE_EPOCH: from the environment when set
-# (packaging/make-packages.sh exports it), else the commit's time, else the
-# SOURCE_DATE_EPOCH file that a source release carries at its root. cpack
-# reads it from the environment: CMake's archive writer dates every member of
-# a .deb, .tar.gz and .zip with it.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(tevu_source_date_epoch "$ENV{SOURCE_DATE_EPOCH}")
-elseif(EXISTS "${PROJECT_SOURCE_DIR}/.git")
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
-    OUTPUT_VARIABLE tevu_source_date_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-elseif(EXISTS "${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH")
-  file(STRINGS "${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH" tevu_source_date_epoch LIMIT_COUNT 1)
-endif()
-if(NOT tevu_source_date_epoch MATCHES "^[0-9]+$")
-  set(tevu_source_date_epoch "")
-endif()
-# cpack runs the pre-build script once the files are staged and before they
-# are archived; it sets SOURCE_DATE_EPOCH for cpack and for rpmbuild where the
-# environment has none.
-set(CPACK_TEVU_SOURCE_DATE_EPOCH "${tevu_source_date_epoch}")
-list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/source_date_epoch.cmake")
-# rpmbuild takes its build time and the host's name from the machine, and
-# keeps each file's own time stamp; here all three are fixed: the build time
-# is SOURCE_DATE_EPOCH, no file is dated later than it, and the host has one
-# name. The changelog does not set the time: SOURCE_DATE_EPOCH comes from the
-# commit, to the second.
+# cmake/Reproducible.cmake dates every staged file SOURCE_DATE_EPOCH.
+# rpmbuild takes its build time and the host's name from the machine: here
+# the build time is SOURCE_DATE_EPOCH, no file is dated later than it, and
+# the host has one name. The changelog does not set the time:
+# SOURCE_DATE_EPOCH comes from the commit, to the second.
 string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "
 %define _buildhost reproducible
 %define source_date_epoch_from_changelog 0
