@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: MIT
 
 # Thin wrapper over the CMake presets. `make run` builds and runs the
-# benchmark; `make test` builds and runs every test.
+# benchmark; `make test` builds and runs every test; `make packages` builds
+# every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
+# some: Debian architecture names, and win64; PACKAGE_CHECKS=no builds without
+# checking).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # The preset's build folder.
 BUILD ?= build/$(PRESET)
 
-.PHONY: all build run test require-test-packages clean
+.PHONY: all build run test require-test-packages packages clean
 
 all: build
 
@@ -32,5 +35,8 @@ require-test-packages:
 	@if [ -f $(BUILD)/missing-test-packages.txt ]; then \
 	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
+packages:
+	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/make-packages.sh $(TARGETS)
+
 clean:
-	rm -rf build
+	rm -rf build dist

@@ -227,6 +227,18 @@ set(tevu_components \"${components}\")
 include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
 ")
 
+# --- Reproducible packages. -------------------------------------------------
+# cmake/Reproducible.cmake dates every staged file SOURCE_DATE_EPOCH.
+# rpmbuild takes its build time and the host's name from the machine: here
+# the build time is SOURCE_DATE_EPOCH, no file is dated later than it, and
+# the host has one name. The changelog does not set the time:
+# SOURCE_DATE_EPOCH comes from the commit, to the second.
+string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "
+%define _buildhost reproducible
+%define source_date_epoch_from_changelog 0
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
+
 include(CPack)
 
 # The packages' test: this build's .deb and .rpm made and checked as each

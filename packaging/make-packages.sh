@@ -1,0 +1,343 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# Builds every package of every target into dist/:
+#   per Linux target  the .deb and .rpm (dynamically linked, from cpack) and
+#                     tevu-<version>-linux-<machine>.tar.gz (statically linked)
+#   win64             tevu-<version>-win64.zip
+#   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
+#                     (the build environment) and SHA256SUMS
+# then checks each package (packaging/check-package.sh) and runs each static
+# tevu where nothing else is (tests/static_run_check.sh).
+#
+#   make-packages.sh [TARGET...]      TARGET: a Debian architecture or win64
+#
+# PACKAGE_CHECKS=no leaves the checks out, for a second build whose bytes are
+# compared with a checked first one.
+#
+# Every time stamp is SOURCE_DATE_EPOCH: from the environment, else the
+# commit's time, else the SOURCE_DATE_EPOCH file of a source release. Two
+# builds of one commit give the same bytes, in any folder, at any time.
+# A target whose compiler is missing is left out, with the Debian packages
+# that bring it; nothing of it stays in dist/ and the script exits 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+dist=$root/dist
+pkg=$root/build/pkg
+
+all_targets=(amd64 i386 arm64 armhf s390x riscv64 ppc64el win64)
+
+# Per target: CMake preset, compiler, Debian packages bringing it, the
+# machine as `uname -m` names it, and the emulator that runs its programs
+# ("-" where the host runs them).
+target_row() {
+    case $1 in
+    amd64)   echo "release x86_64-linux-gnu-g++      g++                       x86_64  -" ;;
+    i386)    echo "i386    i686-linux-gnu-g++        g++-i686-linux-gnu        i686    -" ;;
+    arm64)   echo "aarch64 aarch64-linux-gnu-g++     g++-aarch64-linux-gnu     aarch64 qemu-aarch64" ;;
+    armhf)   echo "armhf   arm-linux-gnueabihf-g++   g++-arm-linux-gnueabihf   armv7l  qemu-arm" ;;
+    s390x)   echo "s390x   s390x-linux-gnu-g++       g++-s390x-linux-gnu       s390x   qemu-s390x" ;;
+    riscv64) echo "riscv64 riscv64-linux-gnu-g++     g++-riscv64-linux-gnu     riscv64 qemu-riscv64" ;;
+    ppc64el) echo "ppc64le powerpc64le-linux-gnu-g++ g++-powerpc64le-linux-gnu ppc64le qemu-ppc64le" ;;
+    win64)   echo "windows x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64   win64   -" ;;
+    *) return 1 ;;
+    esac
+}
+
+say() { printf 'make packages: %s\n' "$*" >&2; }
+die() { say "$*"; exit 1; }
+
+if [[ $# -eq 0 ]]; then
+    set -- "${all_targets[@]}"
+fi
+targets=()
+for target in "$@"; do
+    target_row "$target" >/dev/null ||
+        die "unknown target '$target' (known: ${all_targets[*]})"
+    targets+=("$target")
+done
+
+# The one version, from project(VERSION) in CMakeLists.txt.
+version=$(sed -n 's/^project(tevu VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
+[[ -n $version ]] || die "no project(tevu VERSION ...) line in CMakeLists.txt"
+
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    elif [[ -f SOURCE_DATE_EPOCH ]]; then
+        SOURCE_DATE_EPOCH=$(<SOURCE_DATE_EPOCH)
+    else
+        die "no SOURCE_DATE_EPOCH: neither a git checkout nor a source release"
+    fi
+fi
+[[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a number of seconds"
+export SOURCE_DATE_EPOCH
+# Archives and compilers see the same clock and zone in every build.
+export TZ=UTC LC_ALL=C.UTF-8
+umask 022
+
+# dist/ holds one release: this run's, of this commit, and nothing older.
+rm -rf "$dist"
+mkdir -p "$dist" "$pkg"
+
+# tar as every archive of the release is made: members sorted by name, owned
+# by root, dated SOURCE_DATE_EPOCH, modes from the umask alone; gzip without
+# a name or time of its own.
+reproducible_tar() { # OUTPUT DIR MEMBER
+    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+        --mode='u+rw,go-w,go+rX' --format=gnu -C "$2" -cf - "$3" | gzip -9n >"$1"
+}
+
+# The files a target leaves in dist/, for removal when the target fails.
+target_files() {
+    local target=$1 machine
+    machine=$(target_row "$target" | awk '{print $4}')
+    if [[ $target == win64 ]]; then
+        echo "$dist/tevu-$version-win64.zip"
+    else
+        echo "$dist/tevu-$version-linux-$machine.tar.gz"
+        cat "$pkg/$target/packages.list" 2>/dev/null || true
+    fi
+}
+
+# Configures one build folder of a target's preset without tests.
+configure() { # PRESET FOLDER OPTION...
+    local preset=$1 folder=$2
+    shift 2
+    cmake --preset "$preset" -B "$folder" -DTEVU_BUILD_TESTS=OFF "$@" >"$folder.configure.log" 2>&1 ||
+        { cat "$folder.configure.log" >&2; return 1; }
+}
+
+# The .deb and .rpm of a Linux target, from the dynamic build, as cpack makes
+# them; packages.list names them for the checks and for removal.
+build_linux_packages() { # TARGET PRESET
+    local target=$1 preset=$2 folder=$pkg/$1
+    mkdir -p "$folder"
+    configure "$preset" "$folder"
+    cmake --build "$folder" -j "$jobs"
+    rm -f "$folder"/*.deb "$folder"/*.rpm "$folder/packages.list"
+    (cd "$folder" && cpack -G DEB && cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
+        { cat "$folder.cpack.log" >&2; return 1; }
+    local made
+    for made in "$folder"/*.deb "$folder"/*.rpm; do
+        [[ -f $made ]] || continue
+        cp "$made" "$dist/"
+        echo "$dist/$(basename "$made")" >>"$folder/packages.list"
+    done
+    [[ -s $folder/packages.list ]] || { say "$target: cpack made no package"; return 1; }
+}
+
+# tevu-<version>-linux-<machine>.tar.gz: the static tevu, stripped, with its
+# manual page and the release's notes, in one folder to unpack anywhere (its
+# bin/ and share/ fit /usr/local).
+build_static_tarball() { # TARGET PRESET MACHINE
+    local target=$1 preset=$2 machine=$3 folder=$pkg/$1-static
+    local name=tevu-$version-linux-$machine
+    mkdir -p "$folder"
+    configure "$preset" "$folder" -DTEVU_STATIC=ON -DTEVU_BUILD_BENCH=OFF
+    cmake --build "$folder" -j "$jobs"
+    rm -rf "$folder/install" "$folder/stage"
+    cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null
+    mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1"
+    cp "$folder/install/bin/tevu" "$folder/stage/$name/bin/"
+    cp "$folder"/install/share/man/man1/tevu.1* "$folder/stage/$name/share/man/man1/"
+    cp README.md LICENSE CHANGELOG.md "$folder/stage/$name/"
+    reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
+}
+
+build_windows_zip() {
+    local folder=$pkg/win64
+    mkdir -p "$folder"
+    configure windows "$folder"
+    cmake --build "$folder" -j "$jobs"
+    rm -f "$folder"/*.zip
+    (cd "$folder" && cpack -G ZIP) >"$folder.cpack.log" 2>&1 ||
+        { cat "$folder.cpack.log" >&2; return 1; }
+    cp "$folder/tevu-$version-win64.zip" "$dist/"
+}
+
+# tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
+# release, the release's own files), with SOURCE_DATE_EPOCH at the root for
+# builds that have no commit to read it from.
+build_source_release() {
+    local name=tevu-$version stage=$pkg/source
+    rm -rf "$stage"
+    mkdir -p "$stage/$name"
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
+            say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
+        fi
+        git archive --format=tar HEAD | tar -x -C "$stage/$name"
+    else
+        tar --exclude=./build --exclude=./dist -cf - . | tar -x -C "$stage/$name"
+    fi
+    echo "$SOURCE_DATE_EPOCH" >"$stage/$name/SOURCE_DATE_EPOCH"
+    reproducible_tar "$dist/$name.tar.gz" "$stage" "$name"
+}
+
+# The build environment as a Debian .buildinfo records it: the host, the
+# sources' date, and the exact version of every installed package that takes
+# part in a build (compilers, binutils, C libraries, CMake, archivers, dpkg,
+# rpm). No build date and no path: the record is as reproducible as the
+# packages.
+write_buildinfo() { # TARGET...
+    local out=$dist/tevu-$version.buildinfo
+    {
+        echo "Format: 1.0"
+        echo "Source: tevu"
+        echo "Version: $version"
+        if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+            echo "Git-Commit: $(git rev-parse HEAD)"
+        fi
+        echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
+        echo "Targets: $*"
+        echo "Build-Architecture: $(dpkg --print-architecture 2>/dev/null || uname -m)"
+        echo "Build-Environment-Versions:"
+        echo " cmake: $(cmake --version | head -n 1)"
+        echo " g++: $(g++ --version | head -n 1)"
+        echo " ld: $(ld --version | head -n 1)"
+        echo " libc: $(ldd --version 2>&1 | head -n 1)"
+        echo " tar: $(tar --version | head -n 1)"
+        echo " gzip: $(gzip --version | head -n 1)"
+        command -v dpkg >/dev/null && echo " dpkg: $(dpkg --version | head -n 1)"
+        command -v rpmbuild >/dev/null && echo " rpmbuild: $(rpmbuild --version | head -n 1)"
+        echo "Installed-Build-Depends:"
+        dpkg-query -W -f '${db:Status-Abbrev} ${Package}:${Architecture} (= ${Version})\n' \
+            'g++*' 'gcc*' 'cpp*' 'libstdc++*-dev*' 'libgcc*-dev*' 'binutils*' 'libc6*' 'linux-libc-dev*' \
+            'mingw-w64*' cmake cmake-data 'libarchive*' 'zlib1g*' 'libbenchmark*' 'libgtest-dev*' \
+            dpkg dpkg-dev rpm rpm-common 'librpm*' tar gzip xz-utils zstd file 2>/dev/null |
+            awk '$1 == "ii" { $1 = ""; sub(/^ /, ""); sub(/:all /, " "); print " " $0 "," }' |
+            sort -u | sed '$ s/,$//'
+    } >"$out"
+}
+
+# Checks a target's packages: the distribution's checker, an install into a
+# scratch root and a run of the installed tevu (packaging/check-package.sh,
+# where it exists), and the static tevu where nothing else is.
+check_target() { # TARGET EMULATOR MACHINE
+    local target=$1 emulator=$2 machine=$3 list status=0
+    if [[ -x packaging/check-package.sh ]]; then
+        mapfile -t list <"$pkg/$target/packages.list"
+        packaging/check-package.sh "${list[@]}" || status=1
+    else
+        say "$target: packaging/check-package.sh does not exist; the .deb and .rpm go unchecked"
+    fi
+    local work=$pkg/$target-static/unpacked
+    rm -rf "$work"
+    mkdir -p "$work"
+    tar -xzf "$dist/tevu-$version-linux-$machine.tar.gz" -C "$work"
+    local program=$work/tevu-$version-linux-$machine/bin/tevu
+    if [[ $emulator == - ]]; then
+        tests/static_run_check.sh "$program" || status=1
+    else
+        tests/static_run_check.sh "$program" "$emulator" || status=1
+    fi
+    rm -rf "$work"
+    return $status
+}
+
+failed=()
+missing=()
+built=()
+for target in "${targets[@]}"; do
+    read -r preset compiler debian machine emulator < <(target_row "$target")
+    if ! "$compiler" --version >/dev/null 2>&1; then
+        say "$target: $compiler is missing (Debian: apt-get install $debian); left out"
+        missing+=("$debian")
+        failed+=("$target")
+        continue
+    fi
+    if [[ $emulator != - ]] && ! "$emulator" --version >/dev/null 2>&1; then
+        say "$target: $emulator is missing (Debian: apt-get install qemu-user); left out"
+        missing+=(qemu-user)
+        failed+=("$target")
+        continue
+    fi
+    say "$target: building ($preset preset)"
+    # A subshell outside any condition, so that `set -e` holds in it (bash
+    # suspends it in a function called as a condition): the first failing
+    # step ends the target.
+    set +e
+    (
+        set -e
+        if [[ $target == win64 ]]; then
+            build_windows_zip
+        else
+            build_linux_packages "$target" "$preset"
+            build_static_tarball "$target" "$preset" "$machine"
+        fi
+    )
+    status=$?
+    set -e
+    if [[ $status -eq 0 ]]; then
+        built+=("$target")
+        continue
+    fi
+    say "$target: failed; its packages are removed from dist/"
+    rm -f $(target_files "$target")
+    failed+=("$target")
+done
+
+# The checks, once every target is built: each runs whole programs under
+# qemu-user on one core, so up to JOBS of them run side by side, each with
+# its log in build/pkg/TARGET.check.log.
+run_check() { # TARGET EMULATOR MACHINE
+    set +e
+    (
+        set -e
+        check_target "$@"
+    )
+    echo $? >"$pkg/$1.check.status"
+}
+checked=()
+if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
+    running=0
+    for target in "${built[@]}"; do
+        [[ $target != win64 ]] || { checked+=("$target"); continue; }
+        read -r preset compiler debian machine emulator < <(target_row "$target")
+        if ((running >= jobs)); then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        say "$target: checking"
+        rm -f "$pkg/$target.check.status"
+        run_check "$target" "$emulator" "$machine" >"$pkg/$target.check.log" 2>&1 &
+        running=$((running + 1))
+    done
+    wait
+    for target in "${built[@]}"; do
+        [[ $target != win64 ]] || continue
+        if [[ $(cat "$pkg/$target.check.status" 2>/dev/null) == 0 ]]; then
+            say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
+            checked+=("$target")
+        else
+            sed "s/^/  $target: /" "$pkg/$target.check.log" >&2
+            say "$target: failed its checks; its packages are removed from dist/"
+            rm -f $(target_files "$target")
+            failed+=("$target")
+        fi
+    done
+else
+    say "PACKAGE_CHECKS=no: the packages go unchecked"
+    checked=("${built[@]}")
+fi
+
+build_source_release
+write_buildinfo "${checked[@]}"
+
+# SHA256SUMS covers every file of the release, sorted by name.
+sums=$(cd "$dist" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs -r sha256sum)
+printf '%s\n' "$sums" >"$dist/SHA256SUMS"
+
+say "dist/ holds:"
+sed 's/^/  /' "$dist/SHA256SUMS" >&2
+if [[ ${#failed[@]} -gt 0 ]]; then
+    if [[ ${#missing[@]} -gt 0 ]]; then
+        say "missing Debian packages: $(printf '%s\n' "${missing[@]}" | sort -u | tr '\n' ' ')"
+    fi
+    die "not built: ${failed[*]}"
+fi

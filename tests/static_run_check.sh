@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# Runs a statically linked tevu where nothing else is, as on a machine whose C
+# library it has never seen: natively in a chroot holding only the program,
+# or under the target's qemu-user with an empty folder as the root in which
+# qemu looks for the program's interpreter and libraries (-L). A program that
+# still needs a dynamic loader or a shared library cannot start there.
+#
+#   static_run_check.sh TEVU [EMULATOR]
+#
+# Without an emulator the chroot needs root; as another user the check says
+# so on a line starting "SKIPPED:" (the test's skip expression) and stops.
+set -euo pipefail
+
+program=$1
+emulator=${2:-}
+
+fail() {
+    echo "static run check: $*" >&2
+    exit 1
+}
+
+# What the program asks of the system before its first instruction: a
+# dynamic linker (the INTERP header) and shared libraries (NEEDED entries).
+headers=$(readelf -lW "$program") || fail "$program is not an ELF program"
+if grep -q 'INTERP' <<<"$headers"; then
+    fail "$program asks for a dynamic linker: $(grep -o '\[Requesting[^]]*\]' <<<"$headers")"
+fi
+needed=$(readelf -dW "$program" | grep '(NEEDED)' || true)
+if [[ -n $needed ]]; then
+    fail "$program needs shared libraries:"$'\n'"$needed"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/root" "$work/empty"
+cp "$program" "$work/root/tevu"
+
+if [[ -n $emulator ]]; then
+    "$emulator" -L "$work/empty" "$work/root/tevu" >"$work/stdout" 2>"$work/stderr" ||
+        fail "tevu failed under $emulator -L (an empty folder): $(cat "$work/stderr")"
+else
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "SKIPPED: a chroot needs root; run the tests as root to start tevu in an empty root"
+        exit 0
+    fi
+    chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
+        fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
+fi
+
+# Its two lines and nothing else: the banner, then the figure in microseconds.
+if ! printf 'tevu estimating...\n' | cmp -s - <(head -n 1 "$work/stdout") ||
+   [[ $(wc -l <"$work/stdout") -ne 2 ]] ||
+   ! sed -n 2p "$work/stdout" | grep -qxE 'time consumption: [0-9]+'; then
+    fail "tevu wrote something other than its two lines:"$'\n'"$(cat "$work/stdout")"
+fi
+if [[ -s $work/stderr ]]; then
+    fail "tevu wrote to standard error: $(cat "$work/stderr")"
+fi
+echo "tevu ran on its own and wrote: $(sed -n 2p "$work/stdout")"
