@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 
 # Runs `BENCH --benchmark_list_tests` and fails unless it lists exactly the
-# names in EXPECTED, in that order.
-#   cmake -DBENCH=<tevu-bench> -DEXPECTED=<list file> ["-DEMULATOR=qemu-arm -L ..."]
-#         -P check_benchmark_list.cmake
+# names in EXPECTED, followed by those in EXPECTED_MORE where given, in that
+# order.
+#   cmake -DBENCH=<tevu-bench> -DEXPECTED=<list file> [-DEXPECTED_MORE=<list file>]
+#         ["-DEMULATOR=qemu-arm -L ..."] -P check_benchmark_list.cmake
 # EMULATOR, where given, is the command line that runs a cross build's programs.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 get_filename_component(bench_name "${BENCH}" NAME)
@@ -16,6 +17,10 @@ if(NOT status EQUAL 0)
 endif()
 
 file(READ "${EXPECTED}" expected)
+if(EXPECTED_MORE)
+  file(READ "${EXPECTED_MORE}" more)
+  string(APPEND expected "${more}")
+endif()
 if(NOT listed STREQUAL expected)
   message(FATAL_ERROR "${bench_name} lists\n${listed}\ninstead of\n${expected}")
 endif()

@@ -33,6 +33,7 @@ program=check-package.sh
 here=$(cd "$(dirname "$0")" && pwd)
 expected_kernels="$here/../bench/expected_benchmarks.txt"
 expected_extended="$here/../bench/expected_extended_benchmarks_x86.txt"
+expected_extended_x86_64="$here/../bench/expected_extended_benchmarks_x86_64.txt"
 
 usage() {
     echo "usage: $program FILE..." >&2
@@ -364,6 +365,10 @@ check_extended_bench_lists_operations() {
     fi
     if [ "$target_family" = x86 ]; then
         expected=$(cat "$expected_extended")
+        # x86-64 adds the unit's two division forms side by side.
+        case $package_arch in
+            amd64 | x86_64) expected+=$'\n'$(cat "$expected_extended_x86_64") ;;
+        esac
     else
         expected=$(grep '^soft/' "$expected_extended")
     fi
