@@ -42,10 +42,7 @@ std::string compilerDescription()
 #endif
 }
 
-constexpr const char* ext80Arithmetic()
-{
-    return TEVU_EXT80_X87 ? "x87" : "software";
-}
+constexpr const char* ext80Arithmetic() { return TEVU_EXT80_X87 ? "x87" : "software"; }
 
 }  // namespace
 

@@ -194,7 +194,9 @@ bool sidesAgree(const char* name)
         unsigned char x87[sizeof real];
         std::memcpy(x87, &real, sizeof real);
         if (std::memcmp(soft, x87, sizeof soft) != 0) {
-            std::fprintf(stderr, "tevu-extended-bench: %s of pair %zu differs between the software unit and the x87\n",
+            std::fprintf(stderr,
+                         "tevu-extended-bench: %s of pair %zu differs between the software unit "
+                         "and the x87\n",
                          name, i);
             return false;
         }
@@ -206,9 +208,11 @@ bool sidesAgree(const char* name)
 template <typename Soft, typename X87>
 void registerOperation(const std::string& name)
 {
-    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(), throughput<Soft, operands>);
+    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(),
+                                 throughput<Soft, operands>);
 #if TEVU_PLATFORM_X86
-    benchmark::RegisterBenchmark(("x87/" + name + "/throughput").c_str(), throughput<X87, x87Operands>);
+    benchmark::RegisterBenchmark(("x87/" + name + "/throughput").c_str(),
+                                 throughput<X87, x87Operands>);
 #endif
     benchmark::RegisterBenchmark(("soft/" + name + "/latency").c_str(), latency<Soft, operands>);
 #if TEVU_PLATFORM_X86
@@ -219,7 +223,8 @@ void registerOperation(const std::string& name)
 template <typename Soft>
 void registerSoftOnly(const std::string& name)
 {
-    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(), throughput<Soft, operands>);
+    benchmark::RegisterBenchmark(("soft/" + name + "/throughput").c_str(),
+                                 throughput<Soft, operands>);
     benchmark::RegisterBenchmark(("soft/" + name + "/latency").c_str(), latency<Soft, operands>);
 }
 

@@ -23,9 +23,12 @@ namespace {
 // ".../real_time".
 void reportListedWork(benchmark::State& state, BatteryEntry entry, double elapsedSeconds)
 {
-    const double work = static_cast<double>(listedWork(entry)) * static_cast<double>(state.iterations());
-    state.counters[std::string{perSecondCounterName(entry.family)}] = benchmark::Counter(work / elapsedSeconds);
-    state.counters[std::string{perUnitCounterName(entry.family)}] = benchmark::Counter(elapsedSeconds * 1e9 / work);
+    const double work =
+        static_cast<double>(listedWork(entry)) * static_cast<double>(state.iterations());
+    state.counters[std::string{perSecondCounterName(entry.family)}] =
+        benchmark::Counter(work / elapsedSeconds);
+    state.counters[std::string{perUnitCounterName(entry.family)}] =
+        benchmark::Counter(elapsedSeconds * 1e9 / work);
     state.counters[std::string{workCounterName(entry.family)}] =
         benchmark::Counter(static_cast<double>(listedWork(entry)));
 }
@@ -49,7 +52,8 @@ void registerBatteryBenchmarks()
     for (const BatteryEntry& entry : batteryOrder) {
         ++position;
         const std::string name = benchmarkName(position, entry);
-        benchmark::RegisterBenchmark(name.c_str(), runKernelBenchmark, entry)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name.c_str(), runKernelBenchmark, entry)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

@@ -59,7 +59,8 @@ std::string processorName()
 {
 #if defined(__linux__)
     std::ifstream file{"/proc/cpuinfo"};
-    const std::string cpuinfo{std::istreambuf_iterator<char>{file}, std::istreambuf_iterator<char>{}};
+    const std::string cpuinfo{std::istreambuf_iterator<char>{file},
+                              std::istreambuf_iterator<char>{}};
     std::string name = processorNameFromCpuinfo(cpuinfo);
     if (!name.empty()) {
         return name;

@@ -74,8 +74,10 @@ TEST(ExactWork, EveryKernelMakesExactlyItsListedAccessesAndHeapCalls)
 
         EXPECT_EQ(counts.reads, kernel.reads) << kernel.name;
         EXPECT_EQ(counts.writes, kernel.writes) << kernel.name;
-        EXPECT_EQ(counts.readBytes, kernel.reads * kernel.width) << kernel.name << ": reads of another width";
-        EXPECT_EQ(counts.writtenBytes, kernel.writes * kernel.width) << kernel.name << ": writes of another width";
+        EXPECT_EQ(counts.readBytes, kernel.reads * kernel.width)
+            << kernel.name << ": reads of another width";
+        EXPECT_EQ(counts.writtenBytes, kernel.writes * kernel.width)
+            << kernel.name << ": writes of another width";
         EXPECT_EQ(log.requests.size(), kernel.heapPairs) << kernel.name << ": allocations";
         EXPECT_EQ(log.releases, kernel.heapPairs) << kernel.name << ": releases";
         totalReads += counts.reads;

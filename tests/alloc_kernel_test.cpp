@@ -20,8 +20,8 @@ struct ChurnSlot {
 };
 
 const ChurnSlot churnSlots[] = {
-    {"int16", Slot::int16, 2},     {"int32", Slot::int32, 4},     {"long32", Slot::long32, 4},
-    {"int64", Slot::int64, 8},     {"float32", Slot::float32, 4}, {"float64", Slot::float64, 8},
+    {"int16", Slot::int16, 2},  {"int32", Slot::int32, 4},     {"long32", Slot::long32, 4},
+    {"int64", Slot::int64, 8},  {"float32", Slot::float32, 4}, {"float64", Slot::float64, 8},
     {"ext80", Slot::ext80, 12},
 };
 
@@ -38,7 +38,8 @@ TEST(AllocKernel, EveryCycleRequestsCounts1To8192OfTheSlotsSize)
         std::uint32_t wrong = 0;
         for (std::size_t k = 0; k < log.requests.size(); ++k) {
             const std::uint32_t expectedCount = std::uint32_t{1} << (k % 14);
-            wrong += log.requests[k].count != expectedCount || log.requests[k].size != c.elementSize;
+            wrong +=
+                log.requests[k].count != expectedCount || log.requests[k].size != c.elementSize;
         }
         EXPECT_EQ(wrong, 0u) << c.name << ": requests out of the 1, 2, ..., 8192 pattern";
         EXPECT_EQ(log.mostLive, 1u) << c.name << ": more than one block live at a time";

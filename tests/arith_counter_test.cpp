@@ -31,7 +31,8 @@ void expectCounters(const char* what)
     for (std::uint32_t k = 0; k < 5000; ++k) {
         wrong += counters[k] != 2.0L * k || divisors[k] != 2.0L * k + 1;
     }
-    EXPECT_EQ(wrong, 0u) << what << ": steps handed a counter other than 2k or a divisor other than 2k + 1";
+    EXPECT_EQ(wrong, 0u) << what
+                         << ": steps handed a counter other than 2k or a divisor other than 2k + 1";
     EXPECT_EQ(counters.back(), 9998.0L) << what;
     EXPECT_EQ(divisors.back(), 9999.0L) << what;
 }

@@ -34,7 +34,8 @@ std::uint64_t unsignedBits(Elem value)
 const std::uint64_t workedFront[] = {0, 4, 32, 228, 1888};
 
 template <Slot S>
-void expectIntegerWorkedRow(const std::uint64_t (&back)[5], std::uint64_t rowFront, std::uint64_t rowBack)
+void expectIntegerWorkedRow(const std::uint64_t (&back)[5], std::uint64_t rowFront,
+                            std::uint64_t rowBack)
 {
     auto array = freshArray<S>();
     for (std::uint32_t step = 0; step < 5; ++step) {
@@ -98,8 +99,10 @@ void expectRealRow(RealRow expected, double tolerance)
     const auto back = [a] { return inMemory(a[499999]); };
     for (std::uint32_t step = 0; step < 5; ++step) {
         arithStep(a, 0, 2 * step);
-        EXPECT_EQ(asDouble(front()), static_cast<double>(workedFront[step])) << "front after j = " << 2 * step;
-        const double expectedBack = -static_cast<double>(workedBackNumerator[step]) / workedBackDenominator[step];
+        EXPECT_EQ(asDouble(front()), static_cast<double>(workedFront[step]))
+            << "front after j = " << 2 * step;
+        const double expectedBack =
+            -static_cast<double>(workedBackNumerator[step]) / workedBackDenominator[step];
         EXPECT_NEAR(asDouble(back()), expectedBack, tolerance) << "back after j = " << 2 * step;
     }
 

@@ -41,9 +41,12 @@ const ArrayKernelEnd arrayKernelEnds[] = {
     {"store int32", storeKernel, Slot::int32, 4, filledBytes(0, 4), filledBytes(0, 4)},
     {"store long32", storeKernel, Slot::long32, 4, filledBytes(0, 4), filledBytes(0, 4)},
     {"store int64", storeKernel, Slot::int64, 8, filledBytes(0, 8), filledBytes(0, 8)},
-    {"arith int16", arithKernel, Slot::int16, 2, hostBytes(std::uint16_t{19524}), hostBytes(std::uint16_t{36322})},
-    {"arith int32", arithKernel, Slot::int32, 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
-    {"arith long32", arithKernel, Slot::long32, 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
+    {"arith int16", arithKernel, Slot::int16, 2, hostBytes(std::uint16_t{19524}),
+     hostBytes(std::uint16_t{36322})},
+    {"arith int32", arithKernel, Slot::int32, 4, hostBytes(std::uint32_t{1859865668}),
+     hostBytes(std::uint32_t{41})},
+    {"arith long32", arithKernel, Slot::long32, 4, hostBytes(std::uint32_t{1859865668}),
+     hostBytes(std::uint32_t{41})},
     {"arith int64", arithKernel, Slot::int64, 8, hostBytes(std::uint64_t{10918821266552736836u}),
      hostBytes(std::uint64_t{0})},
     {"arith float32", arithKernel, Slot::float32, 4, hostBytes(std::uint32_t{0x7F800000}),
@@ -69,12 +72,13 @@ TEST(ArrayKernels, EveryElementEndsWithItsFinalValueAndTheMiddleStaysZero)
         EXPECT_EQ(log.live, 0u) << c.name << ": the test array was not released";
         ASSERT_EQ(log.releasedArrays.size(), 1u) << c.name;
 
-        const ArrayMismatches wrong =
-            compareArray(log.releasedArrays[0].bytes, c.front, c.back, filledBytes(0, c.elementSize));
+        const ArrayMismatches wrong = compareArray(log.releasedArrays[0].bytes, c.front, c.back,
+                                                   filledBytes(0, c.elementSize));
         EXPECT_FALSE(wrong.wrongLength) << c.name;
         EXPECT_EQ(wrong.fronts, 0u) << c.name << ": front elements without their final value";
         EXPECT_EQ(wrong.backs, 0u) << c.name << ": back elements without their final value";
-        EXPECT_EQ(wrong.between, 0u) << c.name << ": elements between the ends that are no longer zero";
+        EXPECT_EQ(wrong.between, 0u)
+            << c.name << ": elements between the ends that are no longer zero";
     }
 }
 

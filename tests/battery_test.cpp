@@ -42,9 +42,12 @@ struct ArraySignature {
 
 const ArraySignature arraySignatures[] = {
     {"01 shift int16", 2, hostBytes(std::uint16_t{0xD2D2}), hostBytes(std::uint16_t{0x4B4A})},
-    {"02 shift int32", 4, hostBytes(std::uint32_t{0xFE969696}), hostBytes(std::uint32_t{0x69696940})},
-    {"03 shift long32", 4, hostBytes(std::uint32_t{0xFE969696}), hostBytes(std::uint32_t{0x69696940})},
-    {"04 shift int64", 8, hostBytes(std::uint64_t{0xFFFFFFFA5A5A5A5A}), hostBytes(std::uint64_t{0x5A5A5A5A50000000})},
+    {"02 shift int32", 4, hostBytes(std::uint32_t{0xFE969696}),
+     hostBytes(std::uint32_t{0x69696940})},
+    {"03 shift long32", 4, hostBytes(std::uint32_t{0xFE969696}),
+     hostBytes(std::uint32_t{0x69696940})},
+    {"04 shift int64", 8, hostBytes(std::uint64_t{0xFFFFFFFA5A5A5A5A}),
+     hostBytes(std::uint64_t{0x5A5A5A5A50000000})},
     {"05 store int16", 2, filledBytes(0, 2), filledBytes(marker, 2)},
     {"06 store int32", 4, filledBytes(0, 4), filledBytes(marker, 4)},
     {"07 store long32", 4, filledBytes(0, 4), filledBytes(marker, 4)},
@@ -52,9 +55,12 @@ const ArraySignature arraySignatures[] = {
     {"09 arith int16", 2, hostBytes(std::uint16_t{19524}), hostBytes(std::uint16_t{36322})},
     {"10 arith int32", 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
     {"11 arith long32", 4, hostBytes(std::uint32_t{1859865668}), hostBytes(std::uint32_t{41})},
-    {"12 arith int64", 8, hostBytes(std::uint64_t{10918821266552736836u}), hostBytes(std::uint64_t{0xFFFFFFFFFFFFFFFF})},
-    {"13 arith float32", 4, hostBytes(std::uint32_t{0x7F800000}), hostBytes(std::uint32_t{0xBF800000})},
-    {"14 arith float64", 8, hostBytes(std::uint64_t{0x7FF0000000000000}), hostBytes(std::uint64_t{0xBFF0000000000000})},
+    {"12 arith int64", 8, hostBytes(std::uint64_t{10918821266552736836u}),
+     hostBytes(std::uint64_t{0xFFFFFFFFFFFFFFFF})},
+    {"13 arith float32", 4, hostBytes(std::uint32_t{0x7F800000}),
+     hostBytes(std::uint32_t{0xBF800000})},
+    {"14 arith float64", 8, hostBytes(std::uint64_t{0x7FF0000000000000}),
+     hostBytes(std::uint64_t{0xBFF0000000000000})},
     {"15 arith ext80", 12, ext80Bytes(0x8000000000000000u, 0x7FFF, marker),
      ext80Bytes(0x8000000000000000u, 0xBFFF, marker)},
 };
@@ -78,20 +84,25 @@ TEST(Battery, RunsEachKernelInOrderAsItsWorkShowsOneBlockAtATime)
         const ArraySignature& expected = arraySignatures[k];
         EXPECT_EQ(log.requests[k].count, 500000u) << expected.name;
         EXPECT_EQ(log.requests[k].size, expected.elementSize) << expected.name;
-        const ArrayMismatches wrong = compareArray(log.releasedArrays[k].bytes, expected.front, expected.back,
-                                                   filledBytes(marker, expected.elementSize));
+        const ArrayMismatches wrong =
+            compareArray(log.releasedArrays[k].bytes, expected.front, expected.back,
+                         filledBytes(marker, expected.elementSize));
         EXPECT_FALSE(wrong.wrongLength) << expected.name;
-        EXPECT_EQ(wrong.fronts, 0u) << expected.name << ": front elements without the family's signature";
-        EXPECT_EQ(wrong.backs, 0u) << expected.name << ": back elements without the family's signature";
+        EXPECT_EQ(wrong.fronts, 0u)
+            << expected.name << ": front elements without the family's signature";
+        EXPECT_EQ(wrong.backs, 0u)
+            << expected.name << ": back elements without the family's signature";
         EXPECT_EQ(wrong.between, 0u) << expected.name << ": elements between the ends were written";
     }
     for (std::size_t kernel = 0; kernel < 7; ++kernel) {
         const HeapRequest* first = log.requests.data() + 15 + kernel * 140000;
         std::uint32_t wrong = 0;
         for (std::size_t k = 0; k < 140000; ++k) {
-            wrong += first[k].count != std::uint32_t{1} << (k % 14) || first[k].size != churnElementSizes[kernel];
+            wrong += first[k].count != std::uint32_t{1} << (k % 14) ||
+                     first[k].size != churnElementSizes[kernel];
         }
-        EXPECT_EQ(wrong, 0u) << "position " << 16 + kernel << ": requests outside its 1, 2, ..., 8192 pattern";
+        EXPECT_EQ(wrong, 0u) << "position " << 16 + kernel
+                             << ": requests outside its 1, 2, ..., 8192 pattern";
     }
     EXPECT_EQ(log.releases, 15u + 7u * 140000u);
     EXPECT_EQ(log.mostLive, 1u);
@@ -107,9 +118,12 @@ struct RefusedArrayCase {
 };
 
 const RefusedArrayCase refusedArrays[] = {
-    {shiftKernel, Slot::int16, "tevu: cannot allocate a test array of 500000 elements of 2 bytes \\(1000000 bytes\\)"},
-    {storeKernel, Slot::int64, "tevu: cannot allocate a test array of 500000 elements of 8 bytes \\(4000000 bytes\\)"},
-    {arithKernel, Slot::ext80, "tevu: cannot allocate a test array of 500000 elements of 12 bytes \\(6000000 bytes\\)"},
+    {shiftKernel, Slot::int16,
+     "tevu: cannot allocate a test array of 500000 elements of 2 bytes \\(1000000 bytes\\)"},
+    {storeKernel, Slot::int64,
+     "tevu: cannot allocate a test array of 500000 elements of 8 bytes \\(4000000 bytes\\)"},
+    {arithKernel, Slot::ext80,
+     "tevu: cannot allocate a test array of 500000 elements of 12 bytes \\(6000000 bytes\\)"},
 };
 
 TEST(BatteryDeathTest, ARefusedTestArrayStopsTheRunWithStatus1)

@@ -42,7 +42,8 @@ TEST(Output, TheReportWritesTheFigureAsAnUnsigned64BitDecimal)
         ::testing::internal::CaptureStdout();
         tevu::writeReport(c.microseconds);
         const int status = tevu::finishOutput();
-        const std::string written = withoutCarriageReturns(::testing::internal::GetCapturedStdout());
+        const std::string written =
+            withoutCarriageReturns(::testing::internal::GetCapturedStdout());
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(written, c.line) << c.what;
     }

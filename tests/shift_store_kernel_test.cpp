@@ -42,13 +42,15 @@ TEST(ShiftKernel, RowsShiftNonZeroValuesByEveryDistance)
 {
     // int16: distances 0 and 1.
     expectRowOnNonZeroValues<std::int16_t>(-4, 16384, -2, -32768);
-    expectRowOnNonZeroValues<std::int16_t>(-32768, 0x4001, -16384, static_cast<std::int16_t>(0x8002));
+    expectRowOnNonZeroValues<std::int16_t>(-32768, 0x4001, -16384,
+                                           static_cast<std::int16_t>(0x8002));
     // int32 and long32: distances 0 to 3, 6 bits in all.
-    expectRowOnNonZeroValues<std::int32_t>(-1000000, 0x12345678, -15625, static_cast<std::int32_t>(0x8D159E00));
+    expectRowOnNonZeroValues<std::int32_t>(-1000000, 0x12345678, -15625,
+                                           static_cast<std::int32_t>(0x8D159E00));
     expectRowOnNonZeroValues<std::int32_t>(-1, 1, -1, 64);
     // int64: distances 0 to 7, 28 bits in all, across both halves.
-    expectRowOnNonZeroValues<std::int64_t>(std::int64_t{-1} << 62, 0x0123456789ABCDEF, std::int64_t{-1} << 34,
-                                           0x789ABCDEF0000000);
+    expectRowOnNonZeroValues<std::int64_t>(std::int64_t{-1} << 62, 0x0123456789ABCDEF,
+                                           std::int64_t{-1} << 34, 0x789ABCDEF0000000);
 }
 
 TEST(StoreKernel, EveryStoreWritesZeroAcrossTheWholeElement)

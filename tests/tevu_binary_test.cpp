@@ -95,7 +95,8 @@ std::optional<std::string> reportedFigure(const std::string& text, const std::st
 // True when `text` is one line of `start`, a non-empty middle that the
 // predicate accepts, and `end`.
 template <typename Middle>
-bool isLine(const std::string& text, const std::string& start, const std::string& end, Middle accepts)
+bool isLine(const std::string& text, const std::string& start, const std::string& end,
+            Middle accepts)
 {
     if (text.size() <= start.size() + end.size() || text.rfind(start, 0) != 0 ||
         text.compare(text.size() - end.size(), end.size(), end) != 0) {
@@ -137,7 +138,8 @@ TEST_F(TevuRun, ReportsTheTimeOfItsOwnRun)
     ASSERT_TRUE(figure) << run.out;
     ASSERT_LE(figure->size(), 19u) << "a figure of more than 19 digits: " << *figure;
     const std::uint64_t reported = std::stoull(*figure);
-    const std::uint64_t wallNs = static_cast<std::uint64_t>(duration_cast<nanoseconds>(run.wall).count());
+    const std::uint64_t wallNs =
+        static_cast<std::uint64_t>(duration_cast<nanoseconds>(run.wall).count());
 
     // The battery runs inside the process's life. Both clock readings are
     // whole microseconds, so the figure may exceed the true interval by one.
@@ -171,7 +173,8 @@ TEST(TevuProgram, AReportThatCannotBeWrittenFailsWithStatus1)
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.status, 1);
 #if !defined(_WIN32)
-    EXPECT_EQ(run.err, "tevu: cannot write the report to standard output: No space left on device\n");
+    EXPECT_EQ(run.err,
+              "tevu: cannot write the report to standard output: No space left on device\n");
 #else
     // The cause is in the C runtime's words, which differ between its
     // versions (and wine's): one line, naming a cause.
@@ -218,7 +221,8 @@ TEST(TevuProgram, OnATerminalTheBannerIsOutBeforeTheBatteryEnds)
 TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
 {
     if (underAddressSanitizer || underEmulator) {
-        GTEST_SKIP() << "the sanitizer or the emulator reserves more address space than any limit here allows";
+        GTEST_SKIP() << "the sanitizer or the emulator reserves more address space than any limit "
+                        "here allows";
     }
     // Raise the address-space limit step by step from below what the program
     // needs to start: the first run that starts is one whose first test array
@@ -245,12 +249,14 @@ TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
             }
             const std::size_t arrayStart = elementEnd + between.size();
             const std::size_t arrayEnd = sizes.find_first_not_of("0123456789", arrayStart);
-            return arrayEnd != arrayStart && arrayEnd != std::string::npos && sizes.substr(arrayEnd) == " bytes";
+            return arrayEnd != arrayStart && arrayEnd != std::string::npos &&
+                   sizes.substr(arrayEnd) == " bytes";
         };
-        EXPECT_TRUE(isLine(run.err, "tevu: cannot allocate a test array of 500000 elements of ", ")\n",
-                           namesSizes))
+        EXPECT_TRUE(isLine(run.err, "tevu: cannot allocate a test array of 500000 elements of ",
+                           ")\n", namesSizes))
             << run.err;
-        EXPECT_EQ(run.out.find("time consumption"), std::string::npos) << "a failed run reported a time";
+        EXPECT_EQ(run.out.find("time consumption"), std::string::npos)
+            << "a failed run reported a time";
         return;
     }
     FAIL() << "tevu never reached its battery under any limit tried";

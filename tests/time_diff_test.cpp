@@ -9,8 +9,8 @@
 
 namespace {
 
-using tevu::TimeRecord;
 using tevu::timeDiff;
+using tevu::TimeRecord;
 
 struct TimeDiffCase {
     const char* what;

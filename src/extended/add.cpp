@@ -25,8 +25,7 @@ namespace tevu::extended::detail {
         return roundPack({larger.significand, 0, larger.exponent, larger.sign});
     }
     const Wide aligned = shiftRightJam({smallerSignificand, 0}, distance);
-    return roundPack(sameSign ? addAligned(larger, aligned)
-                              : subtractAligned(larger, aligned));
+    return roundPack(sameSign ? addAligned(larger, aligned) : subtractAligned(larger, aligned));
 }
 
 }  // namespace tevu::extended::detail

@@ -31,7 +31,8 @@ inline Unrounded addAligned(Unpacked larger, Wide aligned)
     // bit it drops goes on top of the rest. The rest's own lowest bit, which
     // falls off, is zero: a carry needs the operands less than 64 places
     // apart, and then the rest is exactly the bits shifted out.
-    return {(sum >> carry) | (carry << 63), carry != 0 ? (sum << 63) | (aligned.low >> 1) : aligned.low,
+    return {(sum >> carry) | (carry << 63),
+            carry != 0 ? (sum << 63) | (aligned.low >> 1) : aligned.low,
             larger.exponent + static_cast<std::int32_t>(carry), larger.sign};
 }
 
@@ -88,8 +89,8 @@ TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
     }
     // (x << 1) << (63 - d) is x << (64 - d) without an undefined shift by 64
     // when d is 0.
-    const Wide aligned = {smaller.significand >> distance,
-                          (smaller.significand << 1) << (63 - distance)};
+    const Wide aligned = {smaller.significand >> distance, (smaller.significand << 1)
+                                                               << (63 - distance)};
     Unrounded result;
     if (larger.sign == smaller.sign) {
         result = addAligned(larger, aligned);

@@ -42,6 +42,9 @@ TEVU_EXTENDED_HOT Extended divUnpackedWith(Unpacked a, Unpacked b)
                       exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
 }
 
-TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b) { return divUnpackedWith<divideWide>(a, b); }
+TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)
+{
+    return divUnpackedWith<divideWide>(a, b);
+}
 
 }  // namespace tevu::extended::detail

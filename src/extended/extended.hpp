@@ -50,7 +50,8 @@ TEVU_EXTENDED_HOT Extended add(Extended a, Extended b)
 TEVU_EXTENDED_HOT Extended sub(Extended a, Extended b)
 {
     if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::addUnpacked(detail::unpackNormal(a), detail::negated(detail::unpackNormal(b)));
+        return detail::addUnpacked(detail::unpackNormal(a),
+                                   detail::negated(detail::unpackNormal(b)));
     }
     return detail::subSpecial(a, b);
 }
@@ -76,7 +77,10 @@ TEVU_EXTENDED_HOT Extended divWith(Extended a, Extended b)
 }  // namespace detail
 
 // a / b
-TEVU_EXTENDED_HOT Extended div(Extended a, Extended b) { return detail::divWith<detail::divideWide>(a, b); }
+TEVU_EXTENDED_HOT Extended div(Extended a, Extended b)
+{
+    return detail::divWith<detail::divideWide>(a, b);
+}
 
 // The exact value of an unsigned 32-bit integer.
 inline Extended fromUint32(std::uint32_t value)

@@ -23,7 +23,8 @@ TEVU_EXTENDED_HOT Extended mulUnpacked(Unpacked a, Unpacked b)
     const std::uint64_t high = (product.high << shift) | ((product.low >> 63) & shift);
     const std::int32_t exponent =
         a.exponent + b.exponent - kExponentBias + 1 - static_cast<std::int32_t>(shift);
-    return roundPack({high, product.low << shift, exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
+    return roundPack(
+        {high, product.low << shift, exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
 }
 
 }  // namespace tevu::extended::detail

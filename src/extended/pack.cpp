@@ -20,7 +20,8 @@ namespace tevu::extended::detail {
     }
     // Below the normal range the value keeps exponent 1 and loses
     // significand bits instead: it is rounded once, at that precision.
-    const Wide denormal = shiftRightJam({significand, rest}, static_cast<std::uint32_t>(1 - exponent));
+    const Wide denormal =
+        shiftRightJam({significand, rest}, static_cast<std::uint32_t>(1 - exponent));
     const std::uint64_t rounded = roundToNearestEven(denormal.high, denormal.low);
     // Rounding up into the integer bit makes it the smallest normal, whose
     // exponent field is 1; otherwise the field is 0.

@@ -39,9 +39,8 @@ inline Wide shiftRightJam(Wide value, std::uint32_t count)
     }
     if (count < 64) {
         const std::uint64_t lost = value.low << (64 - count);
-        return {value.high >> count,
-                (value.high << (64 - count)) | (value.low >> count) |
-                    static_cast<std::uint64_t>(lost != 0)};
+        return {value.high >> count, (value.high << (64 - count)) | (value.low >> count) |
+                                         static_cast<std::uint64_t>(lost != 0)};
     }
     if (count < 128) {
         const std::uint32_t inner = count - 64;

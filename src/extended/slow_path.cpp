@@ -68,7 +68,8 @@ std::uint16_t productSign(Extended a, Extended b)
 Extended mulNumbers(Extended a, Kind kindA, Extended b, Kind kindB)
 {
     if (kindA == Kind::infinity || kindB == Kind::infinity) {
-        return kindA == Kind::zero || kindB == Kind::zero ? indefinite() : infinity(productSign(a, b));
+        return kindA == Kind::zero || kindB == Kind::zero ? indefinite()
+                                                          : infinity(productSign(a, b));
     }
     if (kindA == Kind::zero || kindB == Kind::zero) {
         return zero(productSign(a, b));

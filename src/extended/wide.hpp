@@ -163,7 +163,8 @@ inline std::uint64_t reciprocalOf(std::uint64_t divisor)
     // product v3 * d plus d in each word, high word taken.
     const Wide product = multiply(v3, divisor);
     const std::uint64_t low = product.low + divisor;
-    const std::uint64_t high = product.high + divisor + static_cast<std::uint64_t>(low < product.low);
+    const std::uint64_t high =
+        product.high + divisor + static_cast<std::uint64_t>(low < product.low);
     return v3 - high;
 }
 
@@ -187,11 +188,13 @@ inline std::uint64_t reciprocalOf(std::uint64_t divisor)
 // the quotient: the remainder is exact, below d, and so is the rest that
 // rounding reads from it.
 template <Wide (*multiply)(std::uint64_t, std::uint64_t)>
-inline QuotientRemainder divideByReciprocal(Wide dividend, std::uint64_t divisor, std::uint64_t reciprocal)
+inline QuotientRemainder divideByReciprocal(Wide dividend, std::uint64_t divisor,
+                                            std::uint64_t reciprocal)
 {
     const Wide product = multiply(reciprocal, dividend.high);
     const std::uint64_t q0 = product.low + dividend.low;
-    const std::uint64_t q1 = product.high + dividend.high + static_cast<std::uint64_t>(q0 < product.low) + 1;
+    const std::uint64_t q1 =
+        product.high + dividend.high + static_cast<std::uint64_t>(q0 < product.low) + 1;
     const std::uint64_t remainder = dividend.low - q1 * divisor;
     // Both corrections are masks: the first one goes either way about half
     // the time, and a branch on it would mispredict as often.
@@ -218,9 +221,11 @@ inline QuotientRemainder divideWideReciprocal(Wide dividend, std::uint64_t divis
 
 inline QuotientRemainder divideWide(Wide dividend, std::uint64_t divisor)
 {
-#if TEVU_EXTENDED_NATIVE_WIDE && TEVU_EXTENDED_HAVE_DIVQ && !defined(TEVU_EXTENDED_RECIPROCAL_DIVISION)
+#if TEVU_EXTENDED_NATIVE_WIDE && TEVU_EXTENDED_HAVE_DIVQ &&                                        \
+    !defined(TEVU_EXTENDED_RECIPROCAL_DIVISION)
     return divideWideDivq(dividend, divisor);
-#elif TEVU_EXTENDED_NATIVE_WIDE && TEVU_EXTENDED_HAVE_DLGR && !defined(TEVU_EXTENDED_RECIPROCAL_DIVISION)
+#elif TEVU_EXTENDED_NATIVE_WIDE && TEVU_EXTENDED_HAVE_DLGR &&                                      \
+    !defined(TEVU_EXTENDED_RECIPROCAL_DIVISION)
     return divideWideDlgr(dividend, divisor);
 #else
     return divideWideReciprocal(dividend, divisor);

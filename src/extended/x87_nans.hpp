@@ -39,7 +39,10 @@ inline Kind classify(Extended value)
 inline bool isNonNumber(Kind kind) { return kind >= Kind::nan; }
 
 // The real indefinite: the default NaN of an invalid operation.
-inline Extended indefinite() { return makeExtended(kSignBit, kSpecialExponent, 0xC000000000000000); }
+inline Extended indefinite()
+{
+    return makeExtended(kSignBit, kSpecialExponent, 0xC000000000000000);
+}
 
 inline Extended quieted(Extended nan) { return {nan.significand | kQuietBit, nan.signExponent}; }
 

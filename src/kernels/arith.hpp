@@ -26,21 +26,54 @@ inline std::uint32_t widen(std::int16_t value)
     return static_cast<std::uint32_t>(std::int32_t{value});
 }
 
-inline std::int16_t arithAdd(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) + j); }
-inline std::int16_t arithSub(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) - j); }
-inline std::int16_t arithMul(std::int16_t e, std::uint32_t j) { return static_cast<std::int16_t>(widen(e) * j); }
-inline std::int16_t arithDiv(std::int16_t e, std::uint32_t d) { return static_cast<std::int16_t>(widen(e) / d); }
+inline std::int16_t arithAdd(std::int16_t e, std::uint32_t j)
+{
+    return static_cast<std::int16_t>(widen(e) + j);
+}
+inline std::int16_t arithSub(std::int16_t e, std::uint32_t j)
+{
+    return static_cast<std::int16_t>(widen(e) - j);
+}
+inline std::int16_t arithMul(std::int16_t e, std::uint32_t j)
+{
+    return static_cast<std::int16_t>(widen(e) * j);
+}
+inline std::int16_t arithDiv(std::int16_t e, std::uint32_t d)
+{
+    return static_cast<std::int16_t>(widen(e) / d);
+}
 
 // int32 and long32: unsigned 32-bit arithmetic on the element's bits.
-inline std::int32_t arithAdd(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) + j); }
-inline std::int32_t arithSub(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) - j); }
-inline std::int32_t arithMul(std::int32_t e, std::uint32_t j) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) * j); }
-inline std::int32_t arithDiv(std::int32_t e, std::uint32_t d) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) / d); }
+inline std::int32_t arithAdd(std::int32_t e, std::uint32_t j)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) + j);
+}
+inline std::int32_t arithSub(std::int32_t e, std::uint32_t j)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) - j);
+}
+inline std::int32_t arithMul(std::int32_t e, std::uint32_t j)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) * j);
+}
+inline std::int32_t arithDiv(std::int32_t e, std::uint32_t d)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(e) / d);
+}
 
 // int64: arithmetic modulo 2^64 with j widened without sign; signed division.
-inline std::int64_t arithAdd(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) + j); }
-inline std::int64_t arithSub(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) - j); }
-inline std::int64_t arithMul(std::int64_t e, std::uint32_t j) { return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) * j); }
+inline std::int64_t arithAdd(std::int64_t e, std::uint32_t j)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) + j);
+}
+inline std::int64_t arithSub(std::int64_t e, std::uint32_t j)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) - j);
+}
+inline std::int64_t arithMul(std::int64_t e, std::uint32_t j)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(e) * j);
+}
 inline std::int64_t arithDiv(std::int64_t e, std::uint32_t d) { return e / std::int64_t{d}; }
 
 // Reals: j converted exactly. float32 and float64 results are the same
@@ -79,8 +112,14 @@ inline void arithStep(Elem* array, std::uint32_t frontIndex, Counter j, Counter 
 // only from memory). float32 and float64 count in integers even where the x87
 // computes them (i386): their conversion through memory is off the chain of
 // element loads and stores, and counting them in reals there is no faster.
-template <typename Elem> struct ArithCounter { using type = std::uint32_t; };
-template <> struct ArithCounter<Ext80Slot> { using type = Ext80Counter; };
+template <typename Elem>
+struct ArithCounter {
+    using type = std::uint32_t;
+};
+template <>
+struct ArithCounter<Ext80Slot> {
+    using type = Ext80Counter;
+};
 
 // Hands `step` the counter j and the divisor j + 1 for j = 0, 2, ..., 9998,
 // both in `Counter`.
@@ -106,8 +145,9 @@ template <typename Elem>
 inline void arithRow(Elem* array, std::uint32_t frontIndex)
 {
     using Counter = typename ArithCounter<Elem>::type;
-    forEachArithCounter<Counter>(
-        [array, frontIndex](Counter j, Counter divisor) { arithStep(array, frontIndex, j, divisor); });
+    forEachArithCounter<Counter>([array, frontIndex](Counter j, Counter divisor) {
+        arithStep(array, frontIndex, j, divisor);
+    });
 }
 
 }  // namespace tevu

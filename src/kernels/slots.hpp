@@ -28,20 +28,45 @@ constexpr std::uint32_t slotSize(Slot slot)
     return 0;
 }
 
-static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4, "float32 needs IEEE single");
-static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8, "float64 needs IEEE double");
-static_assert(sizeof(Ext80Slot) == 12 && alignof(Ext80Slot) == 1, "ext80 elements lie 12 bytes apart");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4,
+              "float32 needs IEEE single");
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
+              "float64 needs IEEE double");
+static_assert(sizeof(Ext80Slot) == 12 && alignof(Ext80Slot) == 1,
+              "ext80 elements lie 12 bytes apart");
 
 // The element type that holds one slot's value in memory. int32 and long32
 // share a representation; they are separate slots with kernels of their own.
-template <Slot S> struct SlotElement;
-template <> struct SlotElement<Slot::int16> { using type = std::int16_t; };
-template <> struct SlotElement<Slot::int32> { using type = std::int32_t; };
-template <> struct SlotElement<Slot::long32> { using type = std::int32_t; };
-template <> struct SlotElement<Slot::int64> { using type = std::int64_t; };
-template <> struct SlotElement<Slot::float32> { using type = float; };
-template <> struct SlotElement<Slot::float64> { using type = double; };
-template <> struct SlotElement<Slot::ext80> { using type = Ext80Slot; };
+template <Slot S>
+struct SlotElement;
+template <>
+struct SlotElement<Slot::int16> {
+    using type = std::int16_t;
+};
+template <>
+struct SlotElement<Slot::int32> {
+    using type = std::int32_t;
+};
+template <>
+struct SlotElement<Slot::long32> {
+    using type = std::int32_t;
+};
+template <>
+struct SlotElement<Slot::int64> {
+    using type = std::int64_t;
+};
+template <>
+struct SlotElement<Slot::float32> {
+    using type = float;
+};
+template <>
+struct SlotElement<Slot::float64> {
+    using type = double;
+};
+template <>
+struct SlotElement<Slot::ext80> {
+    using type = Ext80Slot;
+};
 
 template <Slot S>
 using SlotElem = typename SlotElement<S>::type;

@@ -25,9 +25,6 @@ void* acquireTestArray(std::uint32_t elementSize)
     return array;
 }
 
-void releaseTestArray(void* array)
-{
-    heapRelease(array);
-}
+void releaseTestArray(void* array) { heapRelease(array); }
 
 }  // namespace tevu

@@ -21,16 +21,10 @@ inline void keepInRegister(T& value)
 // The block escapes to code the compiler cannot see, which may read or write
 // any memory. An allocation whose block escapes is never elided, even when
 // link-time optimisation inlines the allocator's caller.
-inline void escape(const void* block)
-{
-    asm volatile("" : : "r"(block) : "memory");
-}
+inline void escape(const void* block) { asm volatile("" : : "r"(block) : "memory"); }
 
 // Every pending store is done before this point and every later load reads
 // memory afresh.
-inline void memoryFence()
-{
-    asm volatile("" : : : "memory");
-}
+inline void memoryFence() { asm volatile("" : : : "memory"); }
 
 }  // namespace tevu

@@ -10,10 +10,7 @@
 
 namespace tevu {
 
-void writeBanner()
-{
-    std::printf("tevu estimating...\n");
-}
+void writeBanner() { std::printf("tevu estimating...\n"); }
 
 void writeReport(std::uint64_t elapsedMicroseconds)
 {

@@ -14,7 +14,10 @@ namespace powerpc {
 // mtfsf and mffs take the register's bits in a floating-point register; the
 // bit casts move them there and back unchanged, with no arithmetic. L = 1
 // writes all 64 bits, the decimal rounding mode included.
-void writeFpscr(std::uint64_t value) { asm volatile("mtfsf 0xff, %0, 1, 0" : : "d"(std::bit_cast<double>(value))); }
+void writeFpscr(std::uint64_t value)
+{
+    asm volatile("mtfsf 0xff, %0, 1, 0" : : "d"(std::bit_cast<double>(value)));
+}
 
 std::uint64_t readFpscr()
 {

@@ -39,7 +39,10 @@ inline void storeExt80(Ext80Slot* slot, Ext80 value)
 // these: otherwise clang++ calls each of them, and the row pays for moving
 // the operands through the call and no longer sits in one function of its
 // own for a profiler to count.
-TEVU_EXTENDED_HOT Ext80 ext80FromCounter(Ext80Counter counter) { return extended::fromUint32(counter); }
+TEVU_EXTENDED_HOT Ext80 ext80FromCounter(Ext80Counter counter)
+{
+    return extended::fromUint32(counter);
+}
 TEVU_EXTENDED_HOT Ext80 addExt80(Ext80 a, Ext80 b) { return extended::add(a, b); }
 TEVU_EXTENDED_HOT Ext80 subExt80(Ext80 a, Ext80 b) { return extended::sub(a, b); }
 TEVU_EXTENDED_HOT Ext80 mulExt80(Ext80 a, Ext80 b) { return extended::mul(a, b); }

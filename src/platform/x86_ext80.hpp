@@ -9,7 +9,8 @@
 #include <cfloat>
 #include <cstdint>
 
-static_assert(LDBL_MANT_DIG == 64, "the x87 backend needs long double to be the 80-bit extended real");
+static_assert(LDBL_MANT_DIG == 64,
+              "the x87 backend needs long double to be the 80-bit extended real");
 
 namespace tevu {
 

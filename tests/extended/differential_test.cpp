@@ -35,7 +35,8 @@ public:
             return;
         }
         if (++count_ <= 10) {
-            report_ += formatVector({operation, a, b, expected}) + "  unit gives " + formatValue(actual) + '\n';
+            report_ += formatVector({operation, a, b, expected}) + "  unit gives " +
+                       formatValue(actual) + '\n';
         }
     }
 
@@ -85,7 +86,8 @@ TEST_P(GeneratedPairs, MatchBitForBit)
         const auto [a, b] = generator.next(operation);
         mismatches.check(operation, a, b);
     }
-    EXPECT_EQ(mismatches.count(), 0) << "of " << mismatches.compared() << ":\n" << mismatches.report();
+    EXPECT_EQ(mismatches.count(), 0) << "of " << mismatches.compared() << ":\n"
+                                     << mismatches.report();
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOperations, GeneratedPairs, ::testing::ValuesIn(kOperations),

@@ -63,8 +63,8 @@ void writeHeader(std::ostream& out)
         << "\n"
            "# First every pair of a fixed set of operands of every class under every\n"
            "# operation, then "
-        << kGeneratedPerOperation << " pairs per operation from the seeded generator (seed 0x" << std::hex
-        << kSeed << std::dec << ").\n";
+        << kGeneratedPerOperation << " pairs per operation from the seeded generator (seed 0x"
+        << std::hex << kSeed << std::dec << ").\n";
 }
 
 void writeVector(std::ostream& out, Operation operation, tevu::extended::Extended a,

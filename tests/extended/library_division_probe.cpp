@@ -15,7 +15,4 @@ using Widest = unsigned __int128;
 using Widest = std::uint64_t;
 #endif
 
-Widest tevuLibraryDivisionProbe(Widest dividend, Widest divisor)
-{
-    return dividend / divisor;
-}
+Widest tevuLibraryDivisionProbe(Widest dividend, Widest divisor) { return dividend / divisor; }

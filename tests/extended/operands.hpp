@@ -51,39 +51,33 @@ private:
 inline std::vector<Extended> representativeOperands()
 {
     return {
-        {0x0000000000000000, 0x0000},  // +0
-        {0x0000000000000000, 0x8000},  // -0
-        {0x8000000000000000, 0x3FFF},  // 1
-        {0x8000000000000000, 0xBFFF},  // -1
-        {0xC000000000000000, 0x4000},  // 3
-        {0xAAAAAAAAAAAAAAAB, 0xBFFD},  // -1/3
-        {0xFFFFFFFFFFFFFFFF, 0x3FFF},  // just below 2
-        {0x8000000000000001, 0x3FFF},  // just above 1
-        {0x8000000000000000, 0x3FBF},  // half the last place of 1
-        {0xC000000000000000, 0x3FBE},  // three quarters of that
-        {0xFFFFFFFFFFFFFFFF, 0x7FFE},  // largest finite
-        {0xFFFFFFFFFFFFFFFF, 0xFFFE},  // its negative
-        {0x8000000000000000, 0x5FFF},  // square overflows
-        {0x8000000000000000, 0x1FFF},  // square is denormal
-        {0x8000000000000000, 0x0001},  // smallest normal
-        {0xFFFFFFFFFFFFFFFF, 0x0001},
-        {0x0000000000000001, 0x0000},  // smallest denormal
-        {0x7FFFFFFFFFFFFFFF, 0x8000},  // largest denormal, negative
-        {0x0000000123456789, 0x0000},
-        {0x8000000000000000, 0x0000},  // pseudo-denormals
-        {0x8000000000000005, 0x8000},
-        {0x8000000000000000, 0x7FFF},  // +infinity
-        {0x8000000000000000, 0xFFFF},  // -infinity
-        {0xC000000000000001, 0x7FFF},  // quiet NaNs
-        {0xC000000000000001, 0xFFFF},
-        {0xFFFFFFFFFFFFFFFF, 0x7FFF},
-        {0x8000000000000001, 0x7FFF},  // signalling NaNs
-        {0xBFFFFFFFFFFFFFFF, 0xFFFF},
-        {0xC000000000000000, 0xFFFF},  // real indefinite
-        {0x4000000000000000, 0x3FFF},  // unnormals
-        {0x0000000000000000, 0x3FFF},
-        {0x0000000000000000, 0x7FFF},  // pseudo-infinity
-        {0x4000000000000001, 0x7FFF},  // pseudo-NaN
+        {0x0000000000000000, 0x0000},                                // +0
+        {0x0000000000000000, 0x8000},                                // -0
+        {0x8000000000000000, 0x3FFF},                                // 1
+        {0x8000000000000000, 0xBFFF},                                // -1
+        {0xC000000000000000, 0x4000},                                // 3
+        {0xAAAAAAAAAAAAAAAB, 0xBFFD},                                // -1/3
+        {0xFFFFFFFFFFFFFFFF, 0x3FFF},                                // just below 2
+        {0x8000000000000001, 0x3FFF},                                // just above 1
+        {0x8000000000000000, 0x3FBF},                                // half the last place of 1
+        {0xC000000000000000, 0x3FBE},                                // three quarters of that
+        {0xFFFFFFFFFFFFFFFF, 0x7FFE},                                // largest finite
+        {0xFFFFFFFFFFFFFFFF, 0xFFFE},                                // its negative
+        {0x8000000000000000, 0x5FFF},                                // square overflows
+        {0x8000000000000000, 0x1FFF},                                // square is denormal
+        {0x8000000000000000, 0x0001},                                // smallest normal
+        {0xFFFFFFFFFFFFFFFF, 0x0001}, {0x0000000000000001, 0x0000},  // smallest denormal
+        {0x7FFFFFFFFFFFFFFF, 0x8000},                                // largest denormal, negative
+        {0x0000000123456789, 0x0000}, {0x8000000000000000, 0x0000},  // pseudo-denormals
+        {0x8000000000000005, 0x8000}, {0x8000000000000000, 0x7FFF},  // +infinity
+        {0x8000000000000000, 0xFFFF},                                // -infinity
+        {0xC000000000000001, 0x7FFF},                                // quiet NaNs
+        {0xC000000000000001, 0xFFFF}, {0xFFFFFFFFFFFFFFFF, 0x7FFF},
+        {0x8000000000000001, 0x7FFF},                                // signalling NaNs
+        {0xBFFFFFFFFFFFFFFF, 0xFFFF}, {0xC000000000000000, 0xFFFF},  // real indefinite
+        {0x4000000000000000, 0x3FFF},                                // unnormals
+        {0x0000000000000000, 0x3FFF}, {0x0000000000000000, 0x7FFF},  // pseudo-infinity
+        {0x4000000000000001, 0x7FFF},                                // pseudo-NaN
     };
 }
 
@@ -128,7 +122,8 @@ private:
 
     Extended withSign(Extended value)
     {
-        value.signExponent = static_cast<std::uint16_t>(value.signExponent | (random_.below(2) << 15));
+        value.signExponent =
+            static_cast<std::uint16_t>(value.signExponent | (random_.below(2) << 15));
         return value;
     }
 
@@ -165,11 +160,11 @@ private:
     Extended boundaryValue()
     {
         switch (random_.below(6)) {
-        case 0: return {1, 0};                                    // smallest denormal
-        case 1: return {0x7FFFFFFFFFFFFFFF, 0};                   // largest denormal
-        case 2: return {kInteger, 1};                             // smallest normal
-        case 3: return {0xFFFFFFFFFFFFFFFF, kTop};                // largest finite
-        case 4: return {kInteger, kBias};                         // one
+        case 0: return {1, 0};                      // smallest denormal
+        case 1: return {0x7FFFFFFFFFFFFFFF, 0};     // largest denormal
+        case 2: return {kInteger, 1};               // smallest normal
+        case 3: return {0xFFFFFFFFFFFFFFFF, kTop};  // largest finite
+        case 4: return {kInteger, kBias};           // one
         default: return {0xFFFFFFFFFFFFFFFF, static_cast<std::uint16_t>(kBias - 1)};
         }
     }
@@ -235,7 +230,7 @@ private:
     std::int32_t resultExponent()
     {
         switch (random_.below(4)) {
-        case 0: return random_.between(-70, 4);            // underflow threshold
+        case 0: return random_.between(-70, 4);              // underflow threshold
         case 1: return random_.between(kTop - 4, kTop + 2);  // overflow threshold
         case 2: return random_.between(-200, 0x7FFE + 200);
         default: return random_.between(1, kTop);
@@ -252,12 +247,11 @@ private:
                 return nearlyEqual(a);
             }
             const std::int32_t distance = exponentDistance();
-            return finiteOperand(random_.below(2) == 0 ? exponentA - distance : exponentA + distance);
+            return finiteOperand(random_.below(2) == 0 ? exponentA - distance
+                                                       : exponentA + distance);
         }
-        case Operation::mul:
-            return finiteOperand(resultExponent() - exponentA + kBias);
-        case Operation::div:
-            return finiteOperand(exponentA - resultExponent() + kBias);
+        case Operation::mul: return finiteOperand(resultExponent() - exponentA + kBias);
+        case Operation::div: return finiteOperand(exponentA - resultExponent() + kBias);
         }
         return a;
     }
@@ -266,7 +260,8 @@ private:
     Extended nearlyEqual(Extended a)
     {
         const std::uint64_t offset = random_.below(5);
-        std::uint64_t significand = random_.below(2) == 0 ? a.significand + offset : a.significand - offset;
+        std::uint64_t significand =
+            random_.below(2) == 0 ? a.significand + offset : a.significand - offset;
         if ((a.signExponent & 0x7FFF) != 0) {
             significand |= kInteger;
         }

@@ -38,7 +38,8 @@ TEST(RecordedVectors, AllReproduced)
         ++vectors;
         const Extended result = apply(vector->operation, vector->a, vector->b);
         if (!sameEncoding(result, vector->result) && ++mismatches <= 10) {
-            report += "line " + std::to_string(number) + ": " + line + "  unit gives " + formatValue(result) + '\n';
+            report += "line " + std::to_string(number) + ": " + line + "  unit gives " +
+                      formatValue(result) + '\n';
         }
     }
     // A truncated or emptied file must not pass quietly.

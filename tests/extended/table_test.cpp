@@ -77,10 +77,18 @@ constexpr Case kExact[] = {
     {"three_minus_one", kSub, kThree, kOne, kTwo},
     {"one_minus_three", kSub, kOne, kThree, {0x8000000000000000, 0xC000}},
     {"three_times_three", kMul, kThree, kThree, {0x9000000000000000, 0x4002}},
-    {"minus_one_and_half_times_two", kMul, {0xC000000000000000, 0xBFFF}, kTwo, {0xC000000000000000, 0xC000}},
+    {"minus_one_and_half_times_two",
+     kMul,
+     {0xC000000000000000, 0xBFFF},
+     kTwo,
+     {0xC000000000000000, 0xC000}},
     {"one_over_three", kDiv, kOne, kThree, {0xAAAAAAAAAAAAAAAB, 0x3FFD}},
     {"two_over_three", kDiv, kTwo, kThree, {0xAAAAAAAAAAAAAAAB, 0x3FFE}},
-    {"three_over_minus_one_and_half", kDiv, kThree, {0xC000000000000000, 0xBFFF}, {0x8000000000000000, 0xC000}},
+    {"three_over_minus_one_and_half",
+     kDiv,
+     kThree,
+     {0xC000000000000000, 0xBFFF},
+     {0x8000000000000000, 0xC000}},
 };
 
 constexpr Case kSignedZeros[] = {
@@ -110,26 +118,54 @@ constexpr Case kSignedZeros[] = {
 // they round to the nearer one.
 constexpr Case kTiesToEven[] = {
     {"sum_tie_stays_even", kAdd, kOne, {0x8000000000000000, 0x3FBF}, kOne},
-    {"sum_tie_rounds_up_to_even", kAdd, kAboveOne, {0x8000000000000000, 0x3FBF}, {0x8000000000000002, 0x3FFF}},
+    {"sum_tie_rounds_up_to_even",
+     kAdd,
+     kAboveOne,
+     {0x8000000000000000, 0x3FBF},
+     {0x8000000000000002, 0x3FFF}},
     {"sum_below_half_rounds_down", kAdd, kOne, {0x8000000000000000, 0x3FBE}, kOne},
     {"sum_above_half_rounds_up", kAdd, kOne, {0x8000000000000001, 0x3FBF}, kAboveOne},
     {"carried_sum_tie_stays_even", kAdd, kOne, kAboveOne, kTwo},
-    {"carried_sum_tie_rounds_up", kAdd, kAboveOne, {0x8000000000000002, 0x3FFF}, {0x8000000000000002, 0x4000}},
+    {"carried_sum_tie_rounds_up",
+     kAdd,
+     kAboveOne,
+     {0x8000000000000002, 0x3FFF},
+     {0x8000000000000002, 0x4000}},
     {"product_tie_rounds_up_to_even", kMul, kAboveOne, kOneAndHalf, {0xC000000000000002, 0x3FFF}},
-    {"product_tie_stays_even", kMul, {0x8000000000000003, 0x3FFF}, kOneAndHalf, {0xC000000000000004, 0x3FFF}},
+    {"product_tie_stays_even",
+     kMul,
+     {0x8000000000000003, 0x3FFF},
+     kOneAndHalf,
+     {0xC000000000000004, 0x3FFF}},
     {"difference_tie_rounds_to_even_above", kSub, kOne, {0x8000000000000000, 0x3FBE}, kOne},
-    {"difference_below_tie_65_places_down", kSub, kOne, {0x8000000000000001, 0x3FBE}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"difference_below_tie_65_places_down",
+     kSub,
+     kOne,
+     {0x8000000000000001, 0x3FBE},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
     {"difference_66_places_down_cannot_round", kSub, kOne, {0xFFFFFFFFFFFFFFFF, 0x3FBD}, kOne},
     {"difference_far_below_power_of_two", kSub, kOne, kMinNormal, kOne},
-    {"denormal_tie_stays_even", kMul, {0x8000000000000001, 0x0001}, kHalf, {0x4000000000000000, 0x0000}},
-    {"denormal_tie_rounds_up_to_even", kMul, {0x8000000000000003, 0x0001}, kHalf, {0x4000000000000002, 0x0000}},
+    {"denormal_tie_stays_even",
+     kMul,
+     {0x8000000000000001, 0x0001},
+     kHalf,
+     {0x4000000000000000, 0x0000}},
+    {"denormal_tie_rounds_up_to_even",
+     kMul,
+     {0x8000000000000003, 0x0001},
+     kHalf,
+     {0x4000000000000002, 0x0000}},
 };
 
 constexpr Case kNextBinade[] = {
     {"sum_rounds_up_to_two", kAdd, kBelowTwo, {0x8000000000000000, 0x3FBF}, kTwo},
     {"product_rounds_up_to_two", kMul, kBelowTwo, kAboveOne, kTwo},
     {"quotient_rounds_up_to_two", kDiv, kBelowTwo, {0xFFFFFFFFFFFFFFFF, 0x3FFE}, kTwo},
-    {"denormal_rounds_up_to_smallest_normal", kMul, {0xFFFFFFFFFFFFFFFF, 0x0001}, kHalf, kMinNormal},
+    {"denormal_rounds_up_to_smallest_normal",
+     kMul,
+     {0xFFFFFFFFFFFFFFFF, 0x0001},
+     kHalf,
+     kMinNormal},
     {"denormal_sum_reaches_smallest_normal", kAdd, kMaxDenormal, kMinDenormal, kMinNormal},
 };
 
@@ -143,7 +179,11 @@ constexpr Case kOverflow[] = {
     {"minus_largest_less_largest", kSub, kMinusMaxFinite, kMaxFinite, kMinusInfinity},
     {"largest_times_two", kMul, kMaxFinite, kTwo, kInfinity},
     {"minus_largest_times_largest", kMul, kMinusMaxFinite, kMaxFinite, kMinusInfinity},
-    {"square_at_threshold", kMul, {0x8000000000000000, 0x5FFF}, {0x8000000000000000, 0x5FFF}, kInfinity},
+    {"square_at_threshold",
+     kMul,
+     {0x8000000000000000, 0x5FFF},
+     {0x8000000000000000, 0x5FFF},
+     kInfinity},
     {"largest_over_half", kDiv, kMaxFinite, kHalf, kInfinity},
     {"one_over_smallest_denormal", kDiv, kOne, kMinDenormal, kInfinity},
 };
@@ -153,33 +193,75 @@ constexpr Case kUnderflow[] = {
     {"smallest_denormal_times_one", kMul, kMinDenormal, kOne, kMinDenormal},
     {"smallest_denormal_halved_ties_to_zero", kMul, kMinDenormal, kHalf, kPlusZero},
     {"minus_smallest_denormal_halved", kMul, kMinusMinDenormal, kHalf, kMinusZero},
-    {"smallest_denormal_three_quarters", kMul, kMinDenormal, {0xC000000000000000, 0x3FFE}, kMinDenormal},
+    {"smallest_denormal_three_quarters",
+     kMul,
+     kMinDenormal,
+     {0xC000000000000000, 0x3FFE},
+     kMinDenormal},
     {"smallest_denormal_over_two", kDiv, kMinDenormal, kTwo, kPlusZero},
-    {"below_two_times_smallest_denormal", kMul, kBelowTwo, kMinDenormal, {0x0000000000000002, 0x0000}},
+    {"below_two_times_smallest_denormal",
+     kMul,
+     kBelowTwo,
+     kMinDenormal,
+     {0x0000000000000002, 0x0000}},
     {"smallest_normal_less_smallest_denormal", kSub, kMinNormal, kMinDenormal, kMaxDenormal},
     {"smallest_normal_halved", kMul, kMinNormal, kHalf, {0x4000000000000000, 0x0000}},
     {"smallest_normal_squared", kMul, kMinNormal, kMinNormal, kPlusZero},
     {"smallest_normal_over_largest", kDiv, kMinNormal, kMaxFinite, kPlusZero},
-    {"smallest_normal_over_two_to_63", kDiv, kMinNormal, {0x8000000000000000, 0x403E}, kMinDenormal},
+    {"smallest_normal_over_two_to_63",
+     kDiv,
+     kMinNormal,
+     {0x8000000000000000, 0x403E},
+     kMinDenormal},
     {"smallest_normal_over_two_to_64", kDiv, kMinNormal, {0x8000000000000000, 0x403F}, kPlusZero},
-    {"smallest_normal_over_three_times_two_to_62", kDiv, kMinNormal, {0xC000000000000000, 0x403E}, kMinDenormal},
-    {"square_lands_among_denormals", kMul, {0x8000000000000000, 0x1FFF}, {0x8000000000000000, 0x1FFF},
+    {"smallest_normal_over_three_times_two_to_62",
+     kDiv,
+     kMinNormal,
+     {0xC000000000000000, 0x403E},
+     kMinDenormal},
+    {"square_lands_among_denormals",
+     kMul,
+     {0x8000000000000000, 0x1FFF},
+     {0x8000000000000000, 0x1FFF},
      {0x2000000000000000, 0x0000}},
-    {"square_underflows_to_zero", kMul, {0x8000000000000000, 0x1FDF}, {0x8000000000000000, 0x1FDF}, kPlusZero},
-    {"denormal_difference", kSub, {0x0000000000000005, 0x0000}, {0x0000000000000003, 0x0000}, {0x0000000000000002, 0x0000}},
-    {"denormal_sum_of_opposite_signs", kAdd, {0x0000000000000003, 0x8000}, {0x0000000000000005, 0x0000}, {0x0000000000000002, 0x0000}},
+    {"square_underflows_to_zero",
+     kMul,
+     {0x8000000000000000, 0x1FDF},
+     {0x8000000000000000, 0x1FDF},
+     kPlusZero},
+    {"denormal_difference",
+     kSub,
+     {0x0000000000000005, 0x0000},
+     {0x0000000000000003, 0x0000},
+     {0x0000000000000002, 0x0000}},
+    {"denormal_sum_of_opposite_signs",
+     kAdd,
+     {0x0000000000000003, 0x8000},
+     {0x0000000000000005, 0x0000},
+     {0x0000000000000002, 0x0000}},
     // Only a bit lost in moving the quotient down to the denormal precision
     // puts it above halfway.
-    {"denormal_quotient_rounded_on_lost_bits", kDiv, {0x800000000003FC1E, 0x0001}, {0xF17FD374C6A53877, 0x3FFF},
+    {"denormal_quotient_rounded_on_lost_bits",
+     kDiv,
+     {0x800000000003FC1E, 0x0001},
+     {0xF17FD374C6A53877, 0x3FFF},
      {0x43D7C46E395F9B8D, 0x0000}},
-    {"denormal_scaled_to_normal", kMul, kMinDenormal, {0x8000000000000000, 0x403F}, {0x8000000000000000, 0x0002}},
+    {"denormal_scaled_to_normal",
+     kMul,
+     kMinDenormal,
+     {0x8000000000000000, 0x403F},
+     {0x8000000000000000, 0x0002}},
 };
 
 // Exponent field 0 with the integer bit set: taken as exponent 1, and any
 // result comes back in the normal encoding.
 constexpr Case kPseudoDenormals[] = {
     {"plus_zero", kAdd, kPseudoDenormal, kPlusZero, kMinNormal},
-    {"negative_plus_minus_zero", kAdd, {0x8000000000000005, 0x8000}, kMinusZero, {0x8000000000000005, 0x8001}},
+    {"negative_plus_minus_zero",
+     kAdd,
+     {0x8000000000000005, 0x8000},
+     kMinusZero,
+     {0x8000000000000005, 0x8001}},
     {"times_two", kMul, kPseudoDenormal, kTwo, {0x8000000000000000, 0x0002}},
     {"halved", kMul, kPseudoDenormal, kHalf, {0x4000000000000000, 0x0000}},
     {"plus_largest_denormal", kAdd, kPseudoDenormal, kMaxDenormal, {0xFFFFFFFFFFFFFFFF, 0x0001}},
@@ -209,7 +291,10 @@ constexpr Case kNaNs[] = {
     {"signalling_plus_quiet", kAdd, kSignalling2, kQuiet1, kQuiet1},
     {"quiet_times_signalling", kMul, kQuiet1, kSignalling2, kQuiet1},
     {"quiet_plus_smaller_signalling", kAdd, kQuiet2, kSignalling1, kQuiet2},
-    {"largest_signalling_less_negative_quiet", kSub, {0xBFFFFFFFFFFFFFFF, 0x7FFF}, {0xC000000000000000, 0xFFFF},
+    {"largest_signalling_less_negative_quiet",
+     kSub,
+     {0xBFFFFFFFFFFFFFFF, 0x7FFF},
+     {0xC000000000000000, 0xFFFF},
      {0xC000000000000000, 0xFFFF}},
     {"quiet_plus_its_negative", kAdd, kQuiet1, kMinusQuiet1, kQuiet1},
     {"negative_quiet_plus_itself_positive", kAdd, kMinusQuiet1, kQuiet1, kQuiet1},
@@ -218,8 +303,16 @@ constexpr Case kNaNs[] = {
     {"negative_signalling_times_itself_positive", kMul, kMinusSignalling1, kSignalling1, kQuiet1},
     {"negative_quiet_plus_itself", kAdd, kMinusQuiet1, kMinusQuiet1, kMinusQuiet1},
     {"indefinite_plus_one", kAdd, kIndefinite, kOne, kIndefinite},
-    {"indefinite_plus_its_positive", kAdd, kIndefinite, {0xC000000000000000, 0x7FFF}, {0xC000000000000000, 0x7FFF}},
-    {"largest_negative_quiet_times_quiet", kMul, {0xFFFFFFFFFFFFFFFF, 0xFFFF}, kQuiet1, {0xFFFFFFFFFFFFFFFF, 0xFFFF}},
+    {"indefinite_plus_its_positive",
+     kAdd,
+     kIndefinite,
+     {0xC000000000000000, 0x7FFF},
+     {0xC000000000000000, 0x7FFF}},
+    {"largest_negative_quiet_times_quiet",
+     kMul,
+     {0xFFFFFFFFFFFFFFFF, 0xFFFF},
+     kQuiet1,
+     {0xFFFFFFFFFFFFFFFF, 0xFFFF}},
 };
 
 // Unnormals, pseudo-infinities and pseudo-NaNs are refused: the result is
@@ -285,18 +378,66 @@ constexpr Case kDivisionByZero[] = {
 // half-way cases are a / b = q + 1/2 -+ 1/(2b) or -+ 3/(2b) at 64 bits; all
 // expectations are exact rational quotients rounded to nearest even.
 constexpr Case kDivisionEdges[] = {
-    {"quotient_just_below_half_way", kDiv, {0xC20804565F4A4CCD, 0x3FFF}, {0xEBDAFCD9CE82C087, 0x3FFF}, {0xD29A8A0C8915029B, 0x3FFE}},
-    {"quotient_just_above_half_way", kDiv, {0xBE415545012AFCD6, 0x3FFF}, {0xCF0A79C940B9C249, 0x3FFF}, {0xEB3EB5AEC9471804, 0x3FFE}},
-    {"quotient_below_half_way_by_one_and_half", kDiv, {0x989C3D825B8E5667, 0x3FFF}, {0xD2950085FB25469B, 0x3FFF}, {0xB98668B73D09475C, 0x3FFE}},
-    {"quotient_above_half_way_by_one_and_half", kDiv, {0x86FAE7D3FAA92E8F, 0x3FFF}, {0xBF27C8A01AFAECCB, 0x3FFF}, {0xB4C4C69CBB155AAC, 0x3FFE}},
-    {"over_all_ones_divisor", kDiv, {0xC90FDAA22168C235, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xC90FDAA22168C236, 0x3FFE}},
-    {"all_ones_over_all_ones_minus_one", kDiv, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xFFFFFFFFFFFFFFFE, 0x3FFF}, {0x8000000000000001, 0x3FFF}},
-    {"all_ones_minus_one_over_all_ones", kDiv, {0xFFFFFFFFFFFFFFFE, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
-    {"over_single_bit_divisor", kDiv, {0xC90FDAA22168C235, 0x3FFF}, {0x8000000000000000, 0x4005}, {0xC90FDAA22168C235, 0x3FF9}},
-    {"quotient_just_above_one", kDiv, {0x8000000000000003, 0x3FFF}, {0x8000000000000001, 0x3FFF}, {0x8000000000000002, 0x3FFF}},
-    {"quotient_just_below_one", kDiv, {0x8000000000000001, 0x3FFF}, {0x8000000000000003, 0x3FFF}, {0xFFFFFFFFFFFFFFFC, 0x3FFE}},
-    {"quotient_just_below_two", kDiv, {0xFFFFFFFFFFFFFFFF, 0x3FFF}, {0x8000000000000001, 0x3FFF}, {0xFFFFFFFFFFFFFFFD, 0x3FFF}},
-    {"dividend_one_below_divisor", kDiv, {0xB504F333F9DE6484, 0x3FFF}, {0xB504F333F9DE6485, 0x3FFF}, {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"quotient_just_below_half_way",
+     kDiv,
+     {0xC20804565F4A4CCD, 0x3FFF},
+     {0xEBDAFCD9CE82C087, 0x3FFF},
+     {0xD29A8A0C8915029B, 0x3FFE}},
+    {"quotient_just_above_half_way",
+     kDiv,
+     {0xBE415545012AFCD6, 0x3FFF},
+     {0xCF0A79C940B9C249, 0x3FFF},
+     {0xEB3EB5AEC9471804, 0x3FFE}},
+    {"quotient_below_half_way_by_one_and_half",
+     kDiv,
+     {0x989C3D825B8E5667, 0x3FFF},
+     {0xD2950085FB25469B, 0x3FFF},
+     {0xB98668B73D09475C, 0x3FFE}},
+    {"quotient_above_half_way_by_one_and_half",
+     kDiv,
+     {0x86FAE7D3FAA92E8F, 0x3FFF},
+     {0xBF27C8A01AFAECCB, 0x3FFF},
+     {0xB4C4C69CBB155AAC, 0x3FFE}},
+    {"over_all_ones_divisor",
+     kDiv,
+     {0xC90FDAA22168C235, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFF},
+     {0xC90FDAA22168C236, 0x3FFE}},
+    {"all_ones_over_all_ones_minus_one",
+     kDiv,
+     {0xFFFFFFFFFFFFFFFF, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFE, 0x3FFF},
+     {0x8000000000000001, 0x3FFF}},
+    {"all_ones_minus_one_over_all_ones",
+     kDiv,
+     {0xFFFFFFFFFFFFFFFE, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
+    {"over_single_bit_divisor",
+     kDiv,
+     {0xC90FDAA22168C235, 0x3FFF},
+     {0x8000000000000000, 0x4005},
+     {0xC90FDAA22168C235, 0x3FF9}},
+    {"quotient_just_above_one",
+     kDiv,
+     {0x8000000000000003, 0x3FFF},
+     {0x8000000000000001, 0x3FFF},
+     {0x8000000000000002, 0x3FFF}},
+    {"quotient_just_below_one",
+     kDiv,
+     {0x8000000000000001, 0x3FFF},
+     {0x8000000000000003, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFC, 0x3FFE}},
+    {"quotient_just_below_two",
+     kDiv,
+     {0xFFFFFFFFFFFFFFFF, 0x3FFF},
+     {0x8000000000000001, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFD, 0x3FFF}},
+    {"dividend_one_below_divisor",
+     kDiv,
+     {0xB504F333F9DE6484, 0x3FFF},
+     {0xB504F333F9DE6485, 0x3FFF},
+     {0xFFFFFFFFFFFFFFFF, 0x3FFE}},
 };
 
 class ArithmeticCase : public ::testing::TestWithParam<Case> {};
@@ -318,10 +459,7 @@ TEST_P(ArithmeticCase, ExpectationMatchesX87)
 }
 #endif
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
+std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Exact, ArithmeticCase, ::testing::ValuesIn(kExact), caseName);
 INSTANTIATE_TEST_SUITE_P(SignedZeros, ArithmeticCase, ::testing::ValuesIn(kSignedZeros), caseName);
@@ -329,12 +467,16 @@ INSTANTIATE_TEST_SUITE_P(TiesToEven, ArithmeticCase, ::testing::ValuesIn(kTiesTo
 INSTANTIATE_TEST_SUITE_P(NextBinade, ArithmeticCase, ::testing::ValuesIn(kNextBinade), caseName);
 INSTANTIATE_TEST_SUITE_P(Overflow, ArithmeticCase, ::testing::ValuesIn(kOverflow), caseName);
 INSTANTIATE_TEST_SUITE_P(Underflow, ArithmeticCase, ::testing::ValuesIn(kUnderflow), caseName);
-INSTANTIATE_TEST_SUITE_P(PseudoDenormals, ArithmeticCase, ::testing::ValuesIn(kPseudoDenormals), caseName);
+INSTANTIATE_TEST_SUITE_P(PseudoDenormals, ArithmeticCase, ::testing::ValuesIn(kPseudoDenormals),
+                         caseName);
 INSTANTIATE_TEST_SUITE_P(NaNs, ArithmeticCase, ::testing::ValuesIn(kNaNs), caseName);
-INSTANTIATE_TEST_SUITE_P(InvalidEncodings, ArithmeticCase, ::testing::ValuesIn(kInvalidEncodings), caseName);
+INSTANTIATE_TEST_SUITE_P(InvalidEncodings, ArithmeticCase, ::testing::ValuesIn(kInvalidEncodings),
+                         caseName);
 INSTANTIATE_TEST_SUITE_P(Infinities, ArithmeticCase, ::testing::ValuesIn(kInfinities), caseName);
-INSTANTIATE_TEST_SUITE_P(DivisionByZero, ArithmeticCase, ::testing::ValuesIn(kDivisionByZero), caseName);
-INSTANTIATE_TEST_SUITE_P(DivisionEdges, ArithmeticCase, ::testing::ValuesIn(kDivisionEdges), caseName);
+INSTANTIATE_TEST_SUITE_P(DivisionByZero, ArithmeticCase, ::testing::ValuesIn(kDivisionByZero),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(DivisionEdges, ArithmeticCase, ::testing::ValuesIn(kDivisionEdges),
+                         caseName);
 
 // The same quotients through each 128-by-64-bit division the unit has, not
 // only the one this build chose: the reciprocal division with the build's
@@ -345,19 +487,26 @@ class DivisionForm : public ::testing::TestWithParam<Case> {};
 TEST_P(DivisionForm, EveryFormGivesExpectedEncoding)
 {
     const Case& c = GetParam();
-    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideReciprocal>(c.a, c.b)), formatValue(c.expected))
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideReciprocal>(c.a, c.b)),
+              formatValue(c.expected))
         << "reciprocal";
-    EXPECT_EQ(formatValue(detail::divWith<detail::divideWidePortable>(c.a, c.b)), formatValue(c.expected))
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWidePortable>(c.a, c.b)),
+              formatValue(c.expected))
         << "reciprocal on 32-bit halves";
 #if TEVU_EXTENDED_HAVE_DIVQ
-    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDivq>(c.a, c.b)), formatValue(c.expected)) << "divq";
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDivq>(c.a, c.b)),
+              formatValue(c.expected))
+        << "divq";
 #endif
 #if TEVU_EXTENDED_HAVE_DLGR
-    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDlgr>(c.a, c.b)), formatValue(c.expected)) << "dlgr";
+    EXPECT_EQ(formatValue(detail::divWith<detail::divideWideDlgr>(c.a, c.b)),
+              formatValue(c.expected))
+        << "dlgr";
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(DivisionEdges, DivisionForm, ::testing::ValuesIn(kDivisionEdges), caseName);
+INSTANTIATE_TEST_SUITE_P(DivisionEdges, DivisionForm, ::testing::ValuesIn(kDivisionEdges),
+                         caseName);
 
 TEST(FromUint32, GivesExactValue)
 {
@@ -394,8 +543,9 @@ TEST(MemoryImage, StoresExactlyTenBytes)
     std::array<unsigned char, 16> buffer;
     buffer.fill(guard);
     storeImage(buffer.data() + 3, {0xEFCDAB8967452301, 0xDCFE});
-    const std::array<unsigned char, 16> expected = {guard, guard, guard, 0x01, 0x23, 0x45, 0x67, 0x89,
-                                                    0xAB,  0xCD,  0xEF,  0xFE, 0xDC, guard, guard, guard};
+    const std::array<unsigned char, 16> expected = {guard, guard, guard, 0x01, 0x23, 0x45,
+                                                    0x67,  0x89,  0xAB,  0xCD, 0xEF, 0xFE,
+                                                    0xDC,  guard, guard, guard};
     EXPECT_EQ(buffer, expected);
 }
 

@@ -65,7 +65,11 @@ std::vector<Division> divisions()
         divisors.push_back(word | 0x8000000000000000);
     }
     for (const std::uint64_t divisor : divisors) {
-        const std::uint64_t highs[] = {0, 1, divisor >> 1, divisor - 1, divisor & 0xFFFFFFFF00000000,
+        const std::uint64_t highs[] = {0,
+                                       1,
+                                       divisor >> 1,
+                                       divisor - 1,
+                                       divisor & 0xFFFFFFFF00000000,
                                        (divisor & 0xFFFFFFFF00000000) - 1};
         for (const std::uint64_t high : highs) {
             for (const std::uint64_t low : edgeWords()) {
@@ -116,13 +120,17 @@ void expectDivisionsExact(Divide divide)
 {
     for (const Division& division : divisions()) {
         const QuotientRemainder result = divide(division.dividend, division.divisor);
-        const Wide rebuilt = plus(referenceProduct(result.quotient, division.divisor), {0, result.remainder});
+        const Wide rebuilt =
+            plus(referenceProduct(result.quotient, division.divisor), {0, result.remainder});
         ASSERT_LT(result.remainder, division.divisor)
-            << std::hex << division.dividend.high << ':' << division.dividend.low << " / " << division.divisor;
+            << std::hex << division.dividend.high << ':' << division.dividend.low << " / "
+            << division.divisor;
         ASSERT_EQ(rebuilt.high, division.dividend.high)
-            << std::hex << division.dividend.high << ':' << division.dividend.low << " / " << division.divisor;
+            << std::hex << division.dividend.high << ':' << division.dividend.low << " / "
+            << division.divisor;
         ASSERT_EQ(rebuilt.low, division.dividend.low)
-            << std::hex << division.dividend.high << ':' << division.dividend.low << " / " << division.divisor;
+            << std::hex << division.dividend.high << ':' << division.dividend.low << " / "
+            << division.divisor;
     }
 }
 
@@ -142,24 +150,96 @@ struct NamedDivision {
 };
 
 constexpr NamedDivision kNamedDivisions[] = {
-{"divisor_all_ones_largest_dividend", {0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF}, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFE},
-    {"divisor_all_ones_small_dividend", {0x0000000000000000, 0xFFFFFFFFFFFFFFFF}, 0xFFFFFFFFFFFFFFFF, 0x0000000000000001, 0x0000000000000000},
-    {"divisor_single_bit_largest_dividend", {0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF}, 0x8000000000000000, 0xFFFFFFFFFFFFFFFF, 0x7FFFFFFFFFFFFFFF},
-    {"divisor_single_bit_exact", {0x0123456789ABCDEF, 0x0000000000000000}, 0x8000000000000000, 0x02468ACF13579BDE, 0x0000000000000000},
-    {"quotient_just_below_two_to_63", {0x4D5FEF16FB8D0DFD, 0xFFFFFFFFFFFFFFFF}, 0x9ABFDE2DF71A1BFC, 0x7FFFFFFFFFFFFFFF, 0x9ABFDE2DF71A1BFB},
-    {"quotient_two_to_63", {0x4D5FEF16FB8D0DFE, 0x0000000000000000}, 0x9ABFDE2DF71A1BFC, 0x8000000000000000, 0x0000000000000000},
-    {"quotient_just_above_two_to_63", {0x4D5FEF16FB8D0DFE, 0x9ABFDE2DF71A1BFD}, 0x9ABFDE2DF71A1BFC, 0x8000000000000001, 0x0000000000000001},
-    {"quotient_largest", {0x9ABFDE2DF71A1BFB, 0xFFFFFFFFFFFFFFFF}, 0x9ABFDE2DF71A1BFC, 0xFFFFFFFFFFFFFFFF, 0x9ABFDE2DF71A1BFB},
-    {"quotient_one_below_largest", {0x9ABFDE2DF71A1BFA, 0xCA8043A411CBC808}, 0x9ABFDE2DF71A1BFC, 0xFFFFFFFFFFFFFFFE, 0x0000000000000000},
-    {"quotient_zero_remainder_high", {0x0000000000000000, 0x9ABFDE2DF71A1BFB}, 0x9ABFDE2DF71A1BFC, 0x0000000000000000, 0x9ABFDE2DF71A1BFB},
-    {"remainder_zero", {0x74AA9B9FD9BD8194, 0x4B60F4DDBD275DDC}, 0x9ABFDE2DF71A1BFC, 0xC0FFEE0123456789, 0x0000000000000000},
-    {"remainder_divisor_minus_one", {0x74AA9B9FD9BD8194, 0xE620D30BB44179D7}, 0x9ABFDE2DF71A1BFC, 0xC0FFEE0123456789, 0x9ABFDE2DF71A1BFB},
-    {"remainder_zero_divisor_all_ones", {0x9000000000000000, 0x6FFFFFFFFFFFFFFF}, 0xFFFFFFFFFFFFFFFF, 0x9000000000000001, 0x0000000000000000},
-    {"remainder_divisor_minus_one_single_bit", {0x4800000000000000, 0xFFFFFFFFFFFFFFFF}, 0x8000000000000000, 0x9000000000000001, 0x7FFFFFFFFFFFFFFF},
-    {"candidate_no_correction", {0x0942DC06BC69F265, 0xE9BB466A28738582}, 0xC2BA831002FBCD4F, 0x0C2CDA00D4DC41E9, 0x040E8FABA640999B},
-    {"candidate_first_correction", {0x0E11160004524A7C, 0xCE0C3F08E12656F1}, 0x9E95E9B8FC80BE13, 0x16B520289197F9F9, 0x89760DF12ED7FB76},
-    {"second_correction_to_remainder_zero", {0x6BC1421F3A62399A, 0xF31FA21618485D9B}, 0x816D505949A7A4BF, 0xD5223AD895EFF225, 0x0000000000000000},
-    {"candidate_both_corrections", {0x7C87456D564696D0, 0xFF9C2E8EDFB000D4}, 0x8E093894CFC6895F, 0xE071EA08832C6BE9, 0x43F70CE28F3E445D},
+    {"divisor_all_ones_largest_dividend",
+     {0xFFFFFFFFFFFFFFFE, 0xFFFFFFFFFFFFFFFF},
+     0xFFFFFFFFFFFFFFFF,
+     0xFFFFFFFFFFFFFFFF,
+     0xFFFFFFFFFFFFFFFE},
+    {"divisor_all_ones_small_dividend",
+     {0x0000000000000000, 0xFFFFFFFFFFFFFFFF},
+     0xFFFFFFFFFFFFFFFF,
+     0x0000000000000001,
+     0x0000000000000000},
+    {"divisor_single_bit_largest_dividend",
+     {0x7FFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF},
+     0x8000000000000000,
+     0xFFFFFFFFFFFFFFFF,
+     0x7FFFFFFFFFFFFFFF},
+    {"divisor_single_bit_exact",
+     {0x0123456789ABCDEF, 0x0000000000000000},
+     0x8000000000000000,
+     0x02468ACF13579BDE,
+     0x0000000000000000},
+    {"quotient_just_below_two_to_63",
+     {0x4D5FEF16FB8D0DFD, 0xFFFFFFFFFFFFFFFF},
+     0x9ABFDE2DF71A1BFC,
+     0x7FFFFFFFFFFFFFFF,
+     0x9ABFDE2DF71A1BFB},
+    {"quotient_two_to_63",
+     {0x4D5FEF16FB8D0DFE, 0x0000000000000000},
+     0x9ABFDE2DF71A1BFC,
+     0x8000000000000000,
+     0x0000000000000000},
+    {"quotient_just_above_two_to_63",
+     {0x4D5FEF16FB8D0DFE, 0x9ABFDE2DF71A1BFD},
+     0x9ABFDE2DF71A1BFC,
+     0x8000000000000001,
+     0x0000000000000001},
+    {"quotient_largest",
+     {0x9ABFDE2DF71A1BFB, 0xFFFFFFFFFFFFFFFF},
+     0x9ABFDE2DF71A1BFC,
+     0xFFFFFFFFFFFFFFFF,
+     0x9ABFDE2DF71A1BFB},
+    {"quotient_one_below_largest",
+     {0x9ABFDE2DF71A1BFA, 0xCA8043A411CBC808},
+     0x9ABFDE2DF71A1BFC,
+     0xFFFFFFFFFFFFFFFE,
+     0x0000000000000000},
+    {"quotient_zero_remainder_high",
+     {0x0000000000000000, 0x9ABFDE2DF71A1BFB},
+     0x9ABFDE2DF71A1BFC,
+     0x0000000000000000,
+     0x9ABFDE2DF71A1BFB},
+    {"remainder_zero",
+     {0x74AA9B9FD9BD8194, 0x4B60F4DDBD275DDC},
+     0x9ABFDE2DF71A1BFC,
+     0xC0FFEE0123456789,
+     0x0000000000000000},
+    {"remainder_divisor_minus_one",
+     {0x74AA9B9FD9BD8194, 0xE620D30BB44179D7},
+     0x9ABFDE2DF71A1BFC,
+     0xC0FFEE0123456789,
+     0x9ABFDE2DF71A1BFB},
+    {"remainder_zero_divisor_all_ones",
+     {0x9000000000000000, 0x6FFFFFFFFFFFFFFF},
+     0xFFFFFFFFFFFFFFFF,
+     0x9000000000000001,
+     0x0000000000000000},
+    {"remainder_divisor_minus_one_single_bit",
+     {0x4800000000000000, 0xFFFFFFFFFFFFFFFF},
+     0x8000000000000000,
+     0x9000000000000001,
+     0x7FFFFFFFFFFFFFFF},
+    {"candidate_no_correction",
+     {0x0942DC06BC69F265, 0xE9BB466A28738582},
+     0xC2BA831002FBCD4F,
+     0x0C2CDA00D4DC41E9,
+     0x040E8FABA640999B},
+    {"candidate_first_correction",
+     {0x0E11160004524A7C, 0xCE0C3F08E12656F1},
+     0x9E95E9B8FC80BE13,
+     0x16B520289197F9F9,
+     0x89760DF12ED7FB76},
+    {"second_correction_to_remainder_zero",
+     {0x6BC1421F3A62399A, 0xF31FA21618485D9B},
+     0x816D505949A7A4BF,
+     0xD5223AD895EFF225,
+     0x0000000000000000},
+    {"candidate_both_corrections",
+     {0x7C87456D564696D0, 0xFF9C2E8EDFB000D4},
+     0x8E093894CFC6895F,
+     0xE071EA08832C6BE9,
+     0x43F70CE28F3E445D},
 };
 
 template <typename Divide>
@@ -240,20 +320,11 @@ TEST(WideArithmetic, PortableProductIsExact)
     expectProductsMatchReference(detail::multiplyWidePortable);
 }
 
-TEST(WideArithmetic, PortableDivisionIsExact)
-{
-    expectDivisionsExact(detail::divideWidePortable);
-}
+TEST(WideArithmetic, PortableDivisionIsExact) { expectDivisionsExact(detail::divideWidePortable); }
 
-TEST(WideArithmetic, SelectedProductIsExact)
-{
-    expectProductsMatchReference(detail::multiplyWide);
-}
+TEST(WideArithmetic, SelectedProductIsExact) { expectProductsMatchReference(detail::multiplyWide); }
 
-TEST(WideArithmetic, SelectedDivisionIsExact)
-{
-    expectDivisionsExact(detail::divideWide);
-}
+TEST(WideArithmetic, SelectedDivisionIsExact) { expectDivisionsExact(detail::divideWide); }
 
 #if defined(__SIZEOF_INT128__)
 TEST(WideArithmetic, Int128ProductIsExact)
@@ -261,10 +332,7 @@ TEST(WideArithmetic, Int128ProductIsExact)
     expectProductsMatchReference(detail::multiplyWideNative);
 }
 
-TEST(WideArithmetic, Int128DivisionIsExact)
-{
-    expectDivisionsExact(detail::divideWideNative);
-}
+TEST(WideArithmetic, Int128DivisionIsExact) { expectDivisionsExact(detail::divideWideNative); }
 #endif
 
 TEST(WideArithmetic, ReciprocalDivisionIsExact)
@@ -273,17 +341,11 @@ TEST(WideArithmetic, ReciprocalDivisionIsExact)
 }
 
 #if TEVU_EXTENDED_HAVE_DIVQ
-TEST(WideArithmetic, DivqDivisionIsExact)
-{
-    expectDivisionsExact(detail::divideWideDivq);
-}
+TEST(WideArithmetic, DivqDivisionIsExact) { expectDivisionsExact(detail::divideWideDivq); }
 #endif
 
 #if TEVU_EXTENDED_HAVE_DLGR
-TEST(WideArithmetic, DlgrDivisionIsExact)
-{
-    expectDivisionsExact(detail::divideWideDlgr);
-}
+TEST(WideArithmetic, DlgrDivisionIsExact) { expectDivisionsExact(detail::divideWideDlgr); }
 #endif
 
 }  // namespace

@@ -45,19 +45,27 @@ inline Extended x87Apply(Operation operation, Extended a, Extended b)
     switch (operation) {
     case Operation::add:
         asm volatile("fldt %1\n\tfldt %2\n\tfaddp %%st, %%st(1)\n\tfstpt %0"
-                     : "=m"(result) : "m"(left), "m"(right) : "st", "st(1)");
+                     : "=m"(result)
+                     : "m"(left), "m"(right)
+                     : "st", "st(1)");
         break;
     case Operation::sub:
         asm volatile("fldt %1\n\tfldt %2\n\tfsubrp %%st, %%st(1)\n\tfstpt %0"
-                     : "=m"(result) : "m"(left), "m"(right) : "st", "st(1)");
+                     : "=m"(result)
+                     : "m"(left), "m"(right)
+                     : "st", "st(1)");
         break;
     case Operation::mul:
         asm volatile("fldt %1\n\tfldt %2\n\tfmulp %%st, %%st(1)\n\tfstpt %0"
-                     : "=m"(result) : "m"(left), "m"(right) : "st", "st(1)");
+                     : "=m"(result)
+                     : "m"(left), "m"(right)
+                     : "st", "st(1)");
         break;
     case Operation::div:
         asm volatile("fldt %1\n\tfldt %2\n\tfdivrp %%st, %%st(1)\n\tfstpt %0"
-                     : "=m"(result) : "m"(left), "m"(right) : "st", "st(1)");
+                     : "=m"(result)
+                     : "m"(left), "m"(right)
+                     : "st", "st(1)");
         break;
     }
     asm volatile("fldcw %0" : : "m"(saved));

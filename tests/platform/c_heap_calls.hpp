@@ -21,7 +21,7 @@ struct CallocCall {
 };
 
 struct CHeapCalls {
-    std::size_t callocCount = 0;      // every call while recording
+    std::size_t callocCount = 0;  // every call while recording
     std::size_t freeCount = 0;
     std::vector<CallocCall> callocs;  // the first calls, in order, as many as there is room for
     std::vector<void*> frees;         // the blocks handed to free, likewise

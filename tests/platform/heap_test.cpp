@@ -80,8 +80,8 @@ struct ChurnCase {
 };
 
 const ChurnCase churnCases[] = {
-    {"int16", Slot::int16, 2},     {"int32", Slot::int32, 4},     {"long32", Slot::long32, 4},
-    {"int64", Slot::int64, 8},     {"float32", Slot::float32, 4}, {"float64", Slot::float64, 8},
+    {"int16", Slot::int16, 2},  {"int32", Slot::int32, 4},     {"long32", Slot::long32, 4},
+    {"int64", Slot::int64, 8},  {"float32", Slot::float32, 4}, {"float64", Slot::float64, 8},
     {"ext80", Slot::ext80, 12},
 };
 
@@ -102,11 +102,14 @@ TEST(HeapUnit, EveryChurnPairReachesCallocAndFree)
         std::size_t notReleasedAtOnce = 0;
         for (std::size_t k = 0; k < pairs; ++k) {
             const std::size_t expectedCount = std::size_t{1} << (k % 14);
-            wrongRequests += calls.callocs[k].count != expectedCount || calls.callocs[k].size != c.elementSize;
+            wrongRequests +=
+                calls.callocs[k].count != expectedCount || calls.callocs[k].size != c.elementSize;
             notReleasedAtOnce += calls.frees[k] != calls.callocs[k].block;
         }
-        EXPECT_EQ(wrongRequests, 0u) << c.name << ": requests outside 1, 2, 4, ..., 8192 elements of its size";
-        EXPECT_EQ(notReleasedAtOnce, 0u) << c.name << ": a block not released right after its allocation";
+        EXPECT_EQ(wrongRequests, 0u)
+            << c.name << ": requests outside 1, 2, 4, ..., 8192 elements of its size";
+        EXPECT_EQ(notReleasedAtOnce, 0u)
+            << c.name << ": a block not released right after its allocation";
     }
 }
 

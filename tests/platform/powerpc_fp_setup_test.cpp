@@ -28,7 +28,8 @@ struct HostileState {
 // decimal rounding mode DRN in bits 32-34. No row raises a flag whose
 // exception it enables: that traps at once.
 const HostileState hostileStates[] = {
-    {"rounding toward zero, every exception enabled, non-IEEE mode, decimal rounding upward", 0x00000002000000FD},
+    {"rounding toward zero, every exception enabled, non-IEEE mode, decimal rounding upward",
+     0x00000002000000FD},
     {"rounding upward, zero-divide exception enabled", 0x12},
     {"rounding downward, non-IEEE mode, overflow and inexact flags raised", 0x92000007},
     {"to nearest but non-IEEE mode, overflow exception enabled", 0x44},
@@ -43,7 +44,8 @@ TEST_F(PowerpcFpSetup, SetsTheWholeControlStateFromAnyStartingState)
 {
     for (const HostileState& state : hostileStates) {
         powerpc::writeFpscr(state.fpscr);
-        ASSERT_EQ(powerpc::readFpscr(), state.fpscr) << state.what << ": the hostile state did not take";
+        ASSERT_EQ(powerpc::readFpscr(), state.fpscr)
+            << state.what << ": the hostile state did not take";
 
         setupFloatingPoint();
 

@@ -41,7 +41,8 @@ TEST_F(RiscvFpSetup, SetsTheWholeControlStateFromAnyStartingState)
 {
     for (const HostileState& state : hostileStates) {
         riscv::writeFcsr(state.fcsr);
-        ASSERT_EQ(riscv::readFcsr(), state.fcsr) << state.what << ": the hostile state did not take";
+        ASSERT_EQ(riscv::readFcsr(), state.fcsr)
+            << state.what << ": the hostile state did not take";
 
         setupFloatingPoint();
 

@@ -112,8 +112,8 @@ RunResult runTevu(const RunOptions& options)
     std::string line = commandLine(options.arguments);
 
     const auto before = std::chrono::steady_clock::now();
-    const BOOL created = CreateProcessA(programLaunch[0], line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
+    const BOOL created = CreateProcessA(programLaunch[0], line.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
     closeHandle(out.write);
     closeHandle(err.write);
     if (created) {

@@ -34,7 +34,8 @@ ElementBytes hostBytes(T value)
 
 // An ext80 slot: the 10-byte little-endian image (significand, then sign and
 // exponent) and two bytes of padding.
-inline ElementBytes ext80Bytes(std::uint64_t significand, std::uint16_t signExponent, unsigned char padding)
+inline ElementBytes ext80Bytes(std::uint64_t significand, std::uint16_t signExponent,
+                               unsigned char padding)
 {
     ElementBytes element{12, {}};
     const Ext80Slot slot = ext80Image(significand, signExponent, padding);
@@ -60,8 +61,9 @@ struct ArrayMismatches {
     bool wrongLength = false;
 };
 
-inline ArrayMismatches compareArray(const std::vector<unsigned char>& bytes, const ElementBytes& front,
-                                    const ElementBytes& back, const ElementBytes& fill)
+inline ArrayMismatches compareArray(const std::vector<unsigned char>& bytes,
+                                    const ElementBytes& front, const ElementBytes& back,
+                                    const ElementBytes& fill)
 {
     ArrayMismatches result;
     const std::size_t size = fill.size;

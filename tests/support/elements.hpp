@@ -35,7 +35,8 @@ Elem inMemory(const Elem& element)
 
 // An ext80 slot holding the 10-byte image (significand, then sign and
 // exponent); the two bytes after the image hold `padding`.
-inline Ext80Slot ext80Image(std::uint64_t significand, std::uint16_t signExponent, unsigned char padding = 0)
+inline Ext80Slot ext80Image(std::uint64_t significand, std::uint16_t signExponent,
+                            unsigned char padding = 0)
 {
     Ext80Slot slot;
     for (int k = 0; k < 8; ++k) {

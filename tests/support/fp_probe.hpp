@@ -52,7 +52,8 @@ inline void expectNearestEvenNonStop(const char* what)
     EXPECT_EQ(bitsOf(opaque(1.0) + opaque(0x1p-53)), 0x3FF0000000000000u) << what;
     // A denormal operand and result are kept (no flush-to-zero, no
     // denormals-are-zero): 2^-1024 * 1.5.
-    EXPECT_EQ(bitsOf(opaque(fromBits(0x0004000000000000)) * opaque(1.5)), 0x0006000000000000u) << what;
+    EXPECT_EQ(bitsOf(opaque(fromBits(0x0004000000000000)) * opaque(1.5)), 0x0006000000000000u)
+        << what;
     // Float denormals too: 2^-130 * 2 = 2^-129.
     const float tinyFloat = opaque(0x1p-130f) * opaque(2.0f);
     std::uint32_t tinyBits = 0;

@@ -31,10 +31,7 @@ void resetHeap(unsigned char fill, bool refuse)
     refuseAll = refuse;
 }
 
-const HeapLog& heapLog()
-{
-    return log;
-}
+const HeapLog& heapLog() { return log; }
 
 }  // namespace tevu::testing
 
@@ -79,7 +76,8 @@ void heapRelease(void* block)
     if (request.count == 500000) {
         const auto* first = static_cast<const unsigned char*>(block);
         log.releasedArrays.push_back(
-            {request, std::vector<unsigned char>(first, first + std::size_t{request.count} * request.size)});
+            {request,
+             std::vector<unsigned char>(first, first + std::size_t{request.count} * request.size)});
     }
     liveBlocks.erase(found);
     --log.live;

@@ -27,7 +27,7 @@ struct HeapLog {
     std::vector<ReleasedArray> releasedArrays;  // blocks of 500000 elements only
     std::uint32_t live = 0;
     std::uint32_t mostLive = 0;
-    std::uint32_t releases = 0;      // every call, null blocks included
+    std::uint32_t releases = 0;  // every call, null blocks included
     std::uint32_t nullReleases = 0;
 };
 
