@@ -76,7 +76,7 @@ stripped_extended_bench() {
 }
 
 # rebuild_rpm_without_packager RPM OUT: the same files, name, version and
-# architecture, from a spec that lacks only the Packager tag (and whose
+# architecture, from an rpmbuild recipe that lacks only the Packager tag (and whose
 # rpmbuild leaves the files as they are).
 rebuild_rpm_without_packager() {
     local rpm=$1 out=$2 tree="$scratch/rpm-tree" top="$scratch/rpm-top" files arch
@@ -100,9 +100,9 @@ rebuild_rpm_without_packager() {
         printf '%s\n' "$files"
         echo "%changelog"
         rpm -qp --changelog "$rpm"
-    } > "$top/fault.spec"
+    } > "$top/fault-recipe"
     rpmbuild -bb --quiet --target "$arch" --define "_topdir $top" --define "__os_install_post %{nil}" \
-        --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault.spec" >/dev/null
+        --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault-recipe" >/dev/null
     cp "$top"/RPMS/*/*.rpm "$out"
 }
 
