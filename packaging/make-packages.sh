@@ -185,7 +185,11 @@ build_source_release() {
 # rpm). No build date and no path: the record is as reproducible as the
 # packages.
 write_buildinfo() { # TARGET...
-    local out=$dist/tevu-$version.buildinfo
+    local out=$dist/tevu-$version.buildinfo listed=() target
+    # The targets in their fixed order, however the checks finished.
+    for target in "${all_targets[@]}"; do
+        [[ " $* " == *" $target "* ]] && listed+=("$target")
+    done
     {
         echo "Format: 1.0"
         echo "Source: tevu"
@@ -194,7 +198,7 @@ write_buildinfo() { # TARGET...
             echo "Git-Commit: $(git rev-parse HEAD)"
         fi
         echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
-        echo "Targets: $*"
+        echo "Targets: ${listed[*]}"
         echo "Build-Architecture: $(dpkg --print-architecture 2>/dev/null || uname -m)"
         echo "Build-Environment-Versions:"
         echo " cmake: $(cmake --version | head -n 1)"
