@@ -3,105 +3,79 @@
 
 #pragma once
 
-// Sums and differences of finite nonzero operands in unpacked form: the
-// aligned cases inline, operands 64 or more places apart out of line.
+// Sums and differences. Normal operands take a straight-line path inline,
+// with no branch on their signs; every other finite case is out of line.
 
 #include "extended/attributes.hpp"
 #include "extended/encoding.hpp"
 #include "extended/pack.hpp"
-#include "extended/wide.hpp"
 
-#include <bit>
 #include <cstdint>
 
 namespace tevu::extended::detail {
 
-inline Unpacked negated(Unpacked value)
-{
-    return {value.significand, value.exponent, static_cast<std::uint16_t>(value.sign ^ kSignBit)};
-}
+// a + b for finite nonzero operands in unpacked form, out of line.
+Extended addUnpacked(Unpacked a, Unpacked b);
 
-// larger.exponent >= the other operand's, signs equal; aligned is the other
-// significand moved to larger's exponent.
-inline Unrounded addAligned(Unpacked larger, Wide aligned)
-{
-    const std::uint64_t sum = larger.significand + aligned.high;
-    const auto carry = static_cast<std::uint64_t>(sum < aligned.high);
-    // A carry makes the sum one bit wider: it moves right one place and the
-    // bit it drops goes on top of the rest. The rest's own lowest bit, which
-    // falls off, is zero: a carry needs the operands less than 64 places
-    // apart, and then the rest is exactly the bits shifted out.
-    return {(sum >> carry) | (carry << 63),
-            carry != 0 ? (sum << 63) | (aligned.low >> 1) : aligned.low,
-            larger.exponent + static_cast<std::int32_t>(carry), larger.sign};
-}
-
-// Shifts a nonzero 128-bit result left until the integer bit is set.
-inline Unrounded normalized(std::uint16_t sign, std::int32_t exponent, Wide value)
-{
-    if (value.high == 0) {
-        value = {value.low, 0};
-        exponent -= 64;
-    }
-    const int shift = std::countl_zero(value.high);
-    const std::uint64_t high = (value.high << shift) | ((value.low >> 1) >> (63 - shift));
-    return {high, value.low << shift, exponent - shift, sign};
-}
-
-// larger.exponent > the other operand's, signs opposite; the result takes
-// larger's sign. The difference has at most one leading zero unless the
-// exponents are one apart, and then it is exact, so a sticky bit in the
-// rest never climbs to where rounding looks.
-inline Unrounded subtractAligned(Unpacked larger, Wide aligned)
-{
-    const auto borrow = static_cast<std::uint64_t>(aligned.low != 0);
-    const Wide difference = {larger.significand - aligned.high - borrow, 0 - aligned.low};
-    return normalized(larger.sign, larger.exponent, difference);
-}
-
-// Equal exponents, opposite signs, different significands: the difference
-// is exact and takes the sign of the larger operand.
-inline Unrounded subtractSameExponent(Unpacked a, Unpacked b)
-{
-    const bool bLarger = b.significand > a.significand;
-    const std::uint64_t difference =
-        bLarger ? b.significand - a.significand : a.significand - b.significand;
-    const int shift = std::countl_zero(difference);
-    return {difference << shift, 0, a.exponent - shift, bLarger ? b.sign : a.sign};
-}
-
-// Operands 64 or more places apart (distance is larger.exponent minus
-// smaller.exponent), kept off the straight-line path. The fields come one by
-// one so that they travel in registers as they are, not packed in pairs.
-Extended addDistant(std::uint64_t largerSignificand, std::int32_t largerExponent,
+// The same for operands already in order of magnitude, one field at a time
+// so that they travel in registers (distance is the larger exponent minus
+// the smaller one).
+Extended addOrdered(std::uint64_t largerSignificand, std::int32_t largerExponent,
                     std::uint16_t largerSign, std::uint64_t smallerSignificand,
                     std::uint32_t distance, bool sameSign);
 
-TEVU_EXTENDED_HOT Extended addUnpacked(Unpacked a, Unpacked b)
+// a + b for normal operands, whose signs are mixed at random in real work, so
+// that a branch on them would mispredict half the time. A difference is a
+// sum with the two's complement of the smaller operand instead, chosen by a
+// mask: for operands 1 to 63 places apart, with s the smaller significand
+// shifted right by the distance (s the part above the larger one's last
+// place, r the bits shifted out below it),
+//
+//   larger - (s + r / 2^64) = (larger + ~s) + (~r + 1) / 2^64,
+//
+// so the difference's significand is larger + ~s and its bits below are
+// ~r + 1, which rounding takes as ~r with one added to its last place (it
+// reaches a whole unit exactly when r is 0). The operands in order of
+// magnitude make the difference positive. Its significand keeps the integer
+// bit unless it cancels, and a sum's stays set unless it carries; both keep
+// the larger exponent and sign, so the result's sign and exponent field are
+// the larger operand's as they stand. Every other case (the equal exponents
+// of an exact cancellation or of a sum that always carries, a difference that
+// lost its top bit, a carry, operands 64 or more places apart) is rare on
+// random operands and goes to addOrdered.
+TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b)
 {
-    const bool swap = a.exponent < b.exponent;
-    const Unpacked larger = swap ? b : a;
-    const Unpacked smaller = swap ? a : b;
-    const auto distance = static_cast<std::uint32_t>(larger.exponent - smaller.exponent);
-    if (distance >= 64) [[unlikely]] {
-        return addDistant(larger.significand, larger.exponent, larger.sign, smaller.significand,
-                          distance, larger.sign == smaller.sign);
+    const std::int32_t exponentA = exponentOf(a);
+    const std::int32_t exponentB = exponentOf(b);
+    const bool swap =
+        exponentA < exponentB || (exponentA == exponentB && a.significand < b.significand);
+    const Extended larger = swap ? b : a;
+    const std::uint64_t smallerSignificand = swap ? a.significand : b.significand;
+    const auto distance =
+        static_cast<std::uint32_t>(swap ? exponentB - exponentA : exponentA - exponentB);
+    const std::uint64_t subtract =
+        static_cast<std::uint16_t>(a.signExponent ^ b.signExponent) >> 15;
+    if (distance - 1 >= 63) [[unlikely]] {
+        return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
+                          smallerSignificand, distance, subtract == 0);
     }
-    // (x << 1) << (63 - d) is x << (64 - d) without an undefined shift by 64
-    // when d is 0.
-    const Wide aligned = {smaller.significand >> distance, (smaller.significand << 1)
-                                                               << (63 - distance)};
-    Unrounded result;
-    if (larger.sign == smaller.sign) {
-        result = addAligned(larger, aligned);
-    } else if (distance != 0) {
-        result = subtractAligned(larger, aligned);
-    } else if (larger.significand != smaller.significand) {
-        result = subtractSameExponent(larger, smaller);
-    } else {
-        return zero(0);  // x - x is +0 when rounding to nearest
+    const std::uint64_t flip = 0 - subtract;
+    const std::uint64_t high = larger.significand + ((smallerSignificand >> distance) ^ flip);
+    const std::uint64_t rest = (smallerSignificand << (64 - distance)) ^ flip;
+    // A sum carried when it came out below the larger significand; a
+    // difference, which always does, lost its top bit when below 2^63.
+    if (high < (larger.significand & ((subtract - 1) | kIntegerBit))) [[unlikely]] {
+        return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
+                          smallerSignificand, distance, subtract == 0);
     }
-    return roundPack(result);
+    const std::uint64_t rounded = roundToNearestEven(high, rest, subtract);
+    // Rounding up carried out of the significand: 1.0 of the next binade,
+    // which at the top of the range is exactly infinity's encoding. The
+    // exponent field is below 0x7FFF, so adding one leaves the sign alone.
+    if (rounded == 0) [[unlikely]] {
+        return {kIntegerBit, static_cast<std::uint16_t>(larger.signExponent + 1)};
+    }
+    return {rounded, larger.signExponent};
 }
 
 }  // namespace tevu::extended::detail

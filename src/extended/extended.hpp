@@ -41,7 +41,7 @@ namespace tevu::extended {
 TEVU_EXTENDED_HOT Extended add(Extended a, Extended b)
 {
     if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::addUnpacked(detail::unpackNormal(a), detail::unpackNormal(b));
+        return detail::addNormal(a, b);
     }
     return detail::addSpecial(a, b);
 }
@@ -50,8 +50,7 @@ TEVU_EXTENDED_HOT Extended add(Extended a, Extended b)
 TEVU_EXTENDED_HOT Extended sub(Extended a, Extended b)
 {
     if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::addUnpacked(detail::unpackNormal(a),
-                                   detail::negated(detail::unpackNormal(b)));
+        return detail::addNormal(a, detail::negatedSign(b));
     }
     return detail::subSpecial(a, b);
 }
