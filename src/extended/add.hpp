@@ -43,25 +43,32 @@ Extended addOrdered(std::uint64_t largerSignificand, std::int32_t largerExponent
 // of an exact cancellation or of a sum that always carries, a difference that
 // lost its top bit, a carry, operands 64 or more places apart) is rare on
 // random operands and goes to addOrdered.
-TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b)
+// negateB is kSignBit for a - b, 0 for a + b: flipping b's sign here rather
+// than before leaves its exponent the expression bothNormal computed.
+TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negateB)
 {
-    const std::int32_t exponentA = exponentOf(a);
-    const std::int32_t exponentB = exponentOf(b);
+    // The exponents plus one, which compare and subtract as the exponents
+    // do: bothNormal has just computed them, so they come for free.
+    const std::int32_t exponentA = (a.signExponent + 1) & kExponentMask;
+    const std::int32_t exponentB = (b.signExponent + 1) & kExponentMask;
     const bool swap =
         exponentA < exponentB || (exponentA == exponentB && a.significand < b.significand);
-    const Extended larger = swap ? b : a;
+    const Extended signedB = {b.significand, static_cast<std::uint16_t>(b.signExponent ^ negateB)};
+    const Extended larger = swap ? signedB : a;
     const std::uint64_t smallerSignificand = swap ? a.significand : b.significand;
     const auto distance =
         static_cast<std::uint32_t>(swap ? exponentB - exponentA : exponentA - exponentB);
-    const std::uint64_t subtract =
-        static_cast<std::uint16_t>(a.signExponent ^ b.signExponent) >> 15;
+    const auto subtract =
+        static_cast<std::uint64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15);
     if (distance - 1 >= 63) [[unlikely]] {
         return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
                           smallerSignificand, distance, subtract == 0);
     }
     const std::uint64_t flip = 0 - subtract;
     const std::uint64_t high = larger.significand + ((smallerSignificand >> distance) ^ flip);
-    const std::uint64_t rest = (smallerSignificand << (64 - distance)) ^ flip;
+    // (0 - distance) & 63 is 64 - distance here, and costs a shift that
+    // counts modulo 64 no more than a negation.
+    const std::uint64_t rest = (smallerSignificand << ((0 - distance) & 63)) ^ flip;
     // A sum carried when it came out below the larger significand; a
     // difference, which always does, lost its top bit when below 2^63.
     if (high < (larger.significand & ((subtract - 1) | kIntegerBit))) [[unlikely]] {

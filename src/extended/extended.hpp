@@ -41,7 +41,7 @@ namespace tevu::extended {
 TEVU_EXTENDED_HOT Extended add(Extended a, Extended b)
 {
     if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::addNormal(a, b);
+        return detail::addNormal(a, b, 0);
     }
     return detail::addSpecial(a, b);
 }
@@ -50,7 +50,7 @@ TEVU_EXTENDED_HOT Extended add(Extended a, Extended b)
 TEVU_EXTENDED_HOT Extended sub(Extended a, Extended b)
 {
     if (detail::bothNormal(a, b)) [[likely]] {
-        return detail::addNormal(a, detail::negatedSign(b));
+        return detail::addNormal(a, b, detail::kSignBit);
     }
     return detail::subSpecial(a, b);
 }
