@@ -58,24 +58,26 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const std::uint64_t smallerSignificand = swap ? a.significand : b.significand;
     const auto distance =
         static_cast<std::uint32_t>(swap ? exponentB - exponentA : exponentA - exponentB);
-    const auto subtract =
-        static_cast<std::uint64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15);
+    // All ones for a difference, zero for a sum.
+    const auto flip = static_cast<std::uint64_t>(
+        0 - static_cast<std::int64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15));
     if (distance - 1 >= 63) [[unlikely]] {
         return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
-                          smallerSignificand, distance, subtract == 0);
+                          smallerSignificand, distance, flip == 0);
     }
-    const std::uint64_t flip = 0 - subtract;
     const std::uint64_t high = larger.significand + ((smallerSignificand >> distance) ^ flip);
     // (0 - distance) & 63 is 64 - distance here, and costs a shift that
     // counts modulo 64 no more than a negation.
     const std::uint64_t rest = (smallerSignificand << ((0 - distance) & 63)) ^ flip;
+    const std::uint64_t rounded = roundToNearestEven(high, rest, flip & 1);
     // A sum carried when it came out below the larger significand; a
     // difference, which always does, lost its top bit when below 2^63.
-    if (high < (larger.significand & ((subtract - 1) | kIntegerBit))) [[unlikely]] {
+    // The bound is 2^63 for a difference: the larger significand with every
+    // bit below its integer bit cleared by ~(flip >> 1).
+    if (high < (larger.significand & ~(flip >> 1))) [[unlikely]] {
         return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
-                          smallerSignificand, distance, subtract == 0);
+                          smallerSignificand, distance, flip == 0);
     }
-    const std::uint64_t rounded = roundToNearestEven(high, rest, subtract);
     // Rounding up carried out of the significand: 1.0 of the next binade,
     // which at the top of the range is exactly infinity's encoding. The
     // exponent field is below 0x7FFF, so adding one leaves the sign alone.
