@@ -157,6 +157,58 @@ constexpr Case kTiesToEven[] = {
      {0x4000000000000002, 0x0000}},
 };
 
+// Sums and differences of normal operands 0 to 63 places apart, where the
+// difference of a 128-bit two's complement comes out as a significand and
+// rest one below the exact bits, or leaves the integer bit to the borrow.
+constexpr Extended kThreeAndHalf{0xE000000000000000, 0x4000};
+constexpr Extended kTwoAndHalf{0xA000000000000000, 0x4000};
+constexpr Case kAlignedSums[] = {
+    {"difference_borrow_reaches_whole_place", kSub, kThreeAndHalf, kOne, kTwoAndHalf},
+    {"difference_half_place_tie_rounds_up_to_even",
+     kSub,
+     kThreeAndHalf,
+     {0x8000000000000001, 0x3FFF},
+     kTwoAndHalf},
+    {"difference_half_place_tie_stays_even",
+     kSub,
+     {0xE000000000000001, 0x4000},
+     {0x8000000000000001, 0x3FFF},
+     kTwoAndHalf},
+    {"difference_keeps_top_bit_only_through_borrow", kSub, kOneAndHalf, kHalf, kOne},
+    {"difference_63_places_apart_loses_top_bit",
+     kSub,
+     kOne,
+     {0xFFFFFFFFFFFFFFFF, 0x3FC0},
+     {0xFFFFFFFFFFFFFFFC, 0x3FFE}},
+    {"difference_larger_second_operand", kSub, kOne, kThreeAndHalf, {0xA000000000000000, 0xC000}},
+    {"mixed_sum_larger_second_operand", kAdd, kMinusOne, kThreeAndHalf, kTwoAndHalf},
+    {"same_exponent_difference_takes_larger_sign",
+     kSub,
+     kOneAndHalf,
+     {0xE000000000000000, 0x3FFF},
+     {0x8000000000000000, 0xBFFD}},
+    {"sum_carries_one_place_apart",
+     kAdd,
+     {0xE000000000000000, 0x3FFF},
+     kHalf,
+     {0x9000000000000000, 0x4000}},
+    {"sum_63_places_apart_rounds_into_next_binade",
+     kAdd,
+     {0xFFFFFFFFFFFFFFFE, 0x3FFF},
+     {0xC000000000000000, 0x3FC0},
+     kTwo},
+    {"sum_63_places_apart_rounds_to_infinity",
+     kAdd,
+     {0xFFFFFFFFFFFFFFFE, 0x7FFE},
+     {0xC000000000000000, 0x7FBF},
+     kInfinity},
+    {"minus_sum_63_places_apart_rounds_to_minus_infinity",
+     kSub,
+     {0xFFFFFFFFFFFFFFFE, 0xFFFE},
+     {0xC000000000000000, 0x7FBF},
+     kMinusInfinity},
+};
+
 constexpr Case kNextBinade[] = {
     {"sum_rounds_up_to_two", kAdd, kBelowTwo, {0x8000000000000000, 0x3FBF}, kTwo},
     {"product_rounds_up_to_two", kMul, kBelowTwo, kAboveOne, kTwo},
@@ -464,6 +516,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) { return info.p
 INSTANTIATE_TEST_SUITE_P(Exact, ArithmeticCase, ::testing::ValuesIn(kExact), caseName);
 INSTANTIATE_TEST_SUITE_P(SignedZeros, ArithmeticCase, ::testing::ValuesIn(kSignedZeros), caseName);
 INSTANTIATE_TEST_SUITE_P(TiesToEven, ArithmeticCase, ::testing::ValuesIn(kTiesToEven), caseName);
+INSTANTIATE_TEST_SUITE_P(AlignedSums, ArithmeticCase, ::testing::ValuesIn(kAlignedSums), caseName);
 INSTANTIATE_TEST_SUITE_P(NextBinade, ArithmeticCase, ::testing::ValuesIn(kNextBinade), caseName);
 INSTANTIATE_TEST_SUITE_P(Overflow, ArithmeticCase, ::testing::ValuesIn(kOverflow), caseName);
 INSTANTIATE_TEST_SUITE_P(Underflow, ArithmeticCase, ::testing::ValuesIn(kUnderflow), caseName);
