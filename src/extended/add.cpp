@@ -78,6 +78,13 @@ Unrounded subtractAligned(Unpacked larger, Wide aligned)
     return roundPack(subtractAligned(larger, aligned));
 }
 
+[[gnu::noinline]] Extended addNormalRare(Extended larger, std::uint64_t smallerSignificand,
+                                         std::uint32_t distance, std::uint64_t flip)
+{
+    return addOrdered(larger.significand, exponentOf(larger), signOf(larger), smallerSignificand,
+                      distance, flip == 0);
+}
+
 Extended addUnpacked(Unpacked a, Unpacked b)
 {
     const bool swap =

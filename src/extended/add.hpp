@@ -24,6 +24,11 @@ Extended addOrdered(std::uint64_t largerSignificand, std::int32_t largerExponent
                     std::uint16_t largerSign, std::uint64_t smallerSignificand,
                     std::uint32_t distance, bool sameSign);
 
+// addOrdered for a larger operand still in its encoding, and flip all ones
+// for a difference: what addNormal has at hand, passed on as it stands.
+Extended addNormalRare(Extended larger, std::uint64_t smallerSignificand, std::uint32_t distance,
+                       std::uint64_t flip);
+
 // a + b for normal operands, whose signs are mixed at random in real work, so
 // that a branch on them would mispredict half the time. A difference is a
 // sum with the two's complement of the smaller operand instead, chosen by a
@@ -62,8 +67,7 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const auto flip = static_cast<std::uint64_t>(
         0 - static_cast<std::int64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15));
     if (distance - 1 >= 63) [[unlikely]] {
-        return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
-                          smallerSignificand, distance, flip == 0);
+        return addNormalRare(larger, smallerSignificand, distance, flip);
     }
     const std::uint64_t high = larger.significand + ((smallerSignificand >> distance) ^ flip);
     // (0 - distance) & 63 is 64 - distance here, and costs a shift that
@@ -75,8 +79,7 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     // The bound is 2^63 for a difference: the larger significand with every
     // bit below its integer bit cleared by ~(flip >> 1).
     if (high < (larger.significand & ~(flip >> 1))) [[unlikely]] {
-        return addOrdered(larger.significand, exponentOf(larger), signOf(larger),
-                          smallerSignificand, distance, flip == 0);
+        return addNormalRare(larger, smallerSignificand, distance, flip);
     }
     // Rounding up carried out of the significand: 1.0 of the next binade,
     // which at the top of the range is exactly infinity's encoding. The
