@@ -56,6 +56,10 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     // do: bothNormal has just computed them, so they come for free.
     const std::int32_t exponentA = (a.signExponent + 1) & kExponentMask;
     const std::int32_t exponentB = (b.signExponent + 1) & kExponentMask;
+    // The order of the operands is left to the compiler, which branches on
+    // it: the test needs the exponents alone, which come first, and on random
+    // operands its mispredictions cost less than selecting the significands,
+    // the exponent field and the distance by masks.
     const bool swap =
         exponentA < exponentB || (exponentA == exponentB && a.significand < b.significand);
     const Extended signedB = {b.significand, static_cast<std::uint16_t>(b.signExponent ^ negateB)};
