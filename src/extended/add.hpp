@@ -71,6 +71,11 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const auto flip = static_cast<std::uint64_t>(
         0 - static_cast<std::int64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15));
     if (distance - 1 >= 63) [[unlikely]] {
+        // From 66 places down the smaller operand cannot move the rounded
+        // result (see addOrdered), and a normal operand is its own result.
+        if (distance >= 66) {
+            return larger;
+        }
         return addNormalRare(larger, smallerSignificand, distance, flip);
     }
     const std::uint64_t high = larger.significand + ((smallerSignificand >> distance) ^ flip);
