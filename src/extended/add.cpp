@@ -62,10 +62,7 @@ Unrounded subtractAligned(Unpacked larger, Wide aligned)
                                       std::uint32_t distance, bool sameSign)
 {
     const Unpacked larger = {largerSignificand, largerExponent, largerSign};
-    // From 66 places down the smaller operand is worth less than a quarter
-    // of the larger one's last place (half of it below a power of two, where
-    // a difference lands), so it cannot move the rounded result.
-    if (distance >= 66) {
+    if (distance >= kBeyondRounding) {
         return roundPack({larger.significand, 0, larger.exponent, larger.sign});
     }
     const Wide aligned = shiftRightJam({smallerSignificand, 0}, distance);

@@ -14,6 +14,11 @@
 
 namespace tevu::extended::detail {
 
+// From this many places down the smaller operand is worth less than a
+// quarter of the larger one's last place (half of it below a power of two,
+// where a difference lands), so it cannot move the rounded result.
+inline constexpr std::uint32_t kBeyondRounding = 66;
+
 // a + b for finite nonzero operands in unpacked form, out of line.
 Extended addUnpacked(Unpacked a, Unpacked b);
 
@@ -48,6 +53,7 @@ Extended addNormalRare(Extended larger, std::uint64_t smallerSignificand, std::u
 // of an exact cancellation or of a sum that always carries, a difference that
 // lost its top bit, a carry, operands 64 or more places apart) is rare on
 // random operands and goes to addOrdered.
+//
 // negateB is kSignBit for a - b, 0 for a + b: flipping b's sign here rather
 // than before leaves its exponent the expression bothNormal computed.
 TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negateB)
@@ -71,9 +77,8 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const auto flip = static_cast<std::uint64_t>(
         0 - static_cast<std::int64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15));
     if (distance - 1 >= 63) [[unlikely]] {
-        // From 66 places down the smaller operand cannot move the rounded
-        // result (see addOrdered), and a normal operand is its own result.
-        if (distance >= 66) {
+        // A normal operand is its own rounded result.
+        if (distance >= kBeyondRounding) {
             return larger;
         }
         return addNormalRare(larger, smallerSignificand, distance, flip);
@@ -84,9 +89,9 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const std::uint64_t rest = (smallerSignificand << ((0 - distance) & 63)) ^ flip;
     const std::uint64_t rounded = roundToNearestEven(high, rest, flip & 1);
     // A sum carried when it came out below the larger significand; a
-    // difference, which always does, lost its top bit when below 2^63.
-    // The bound is 2^63 for a difference: the larger significand with every
-    // bit below its integer bit cleared by ~(flip >> 1).
+    // difference, which always does, lost its top bit when below 2^63, the
+    // larger significand with every bit below its integer bit cleared by
+    // ~(flip >> 1).
     if (high < (larger.significand & ~(flip >> 1))) [[unlikely]] {
         return addNormalRare(larger, smallerSignificand, distance, flip);
     }

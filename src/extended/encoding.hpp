@@ -38,11 +38,6 @@ inline Extended makeExtended(std::uint16_t sign, std::int32_t exponent, std::uin
     return {significand, static_cast<std::uint16_t>(sign | exponent)};
 }
 
-inline Extended negatedSign(Extended value)
-{
-    return {value.significand, static_cast<std::uint16_t>(value.signExponent ^ kSignBit)};
-}
-
 inline Extended infinity(std::uint16_t sign)
 {
     return makeExtended(sign, kSpecialExponent, kIntegerBit);

@@ -19,6 +19,11 @@
 namespace tevu::extended::detail {
 namespace {
 
+Extended negatedSign(Extended value)
+{
+    return {value.significand, static_cast<std::uint16_t>(value.signExponent ^ kSignBit)};
+}
+
 // A finite nonzero operand in normal form; a denormal or pseudo-denormal
 // counts with exponent 1.
 Unpacked unpackFinite(Extended value)
