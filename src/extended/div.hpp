@@ -38,8 +38,24 @@ TEVU_EXTENDED_HOT Extended divUnpackedWith(Unpacked a, Unpacked b)
     const QuotientRemainder division = divide(dividend, b.significand);
     const std::int32_t exponent =
         a.exponent - b.exponent + kExponentBias - 1 + static_cast<std::int32_t>(notBelow);
-    return roundPack({division.quotient, restFromRemainder(division.remainder, b.significand),
-                      exponent, static_cast<std::uint16_t>(a.sign ^ b.sign)});
+    const auto sign = static_cast<std::uint16_t>(a.sign ^ b.sign);
+    if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFE) [[unlikely]] {
+        return packOutOfRange(division.quotient,
+                              restFromRemainder(division.remainder, b.significand), exponent, sign);
+    }
+    // The quotient never lies exactly half way between two integers: with
+    // 2 * remainder = divisor, twice the dividend would be an odd multiple of
+    // the divisor, which would then hold all of its factors of two, 2^64 or
+    // more, and be no 64-bit number. So to nearest is up exactly when the
+    // remainder passes divisor - remainder, with no tie left to break.
+    const std::uint64_t rounded =
+        division.quotient +
+        static_cast<std::uint64_t>(division.remainder > b.significand - division.remainder);
+    // Rounding up carried out of the quotient: 1.0 of the next binade.
+    if (rounded == 0) [[unlikely]] {
+        return makeExtended(sign, exponent + 1, kIntegerBit);
+    }
+    return makeExtended(sign, exponent, rounded);
 }
 
 TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)

@@ -90,15 +90,34 @@ inline double arithMul(double e, std::uint32_t j) { return e * static_cast<doubl
 inline double arithDiv(double e, std::uint32_t d) { return e / static_cast<double>(d); }
 
 // ext80: the counter in the backend's own counter type, converted exactly.
-inline Ext80 arithAdd(Ext80 e, Ext80Counter j) { return addExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithSub(Ext80 e, Ext80Counter j) { return subExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithMul(Ext80 e, Ext80Counter j) { return mulExt80(e, ext80FromCounter(j)); }
-inline Ext80 arithDiv(Ext80 e, Ext80Counter d) { return divExt80(e, ext80FromCounter(d)); }
+[[gnu::always_inline]] inline Ext80 arithAdd(Ext80 e, Ext80Counter j)
+{
+    return addExt80(e, ext80FromCounter(j));
+}
+[[gnu::always_inline]] inline Ext80 arithSub(Ext80 e, Ext80Counter j)
+{
+    return subExt80(e, ext80FromCounter(j));
+}
+[[gnu::always_inline]] inline Ext80 arithMul(Ext80 e, Ext80Counter j)
+{
+    return mulExt80(e, ext80FromCounter(j));
+}
+[[gnu::always_inline]] inline Ext80 arithDiv(Ext80 e, Ext80Counter d)
+{
+    return divExt80(e, ext80FromCounter(d));
+}
 
 // One inner iteration: four read-modify-write steps, each finished in memory
 // before the next begins.
+//
+// The row, its steps and their operations are always inlined. The software
+// unit's operations are large enough that the inliner's estimate would
+// otherwise call some of them, or the step, or the row: each element would
+// pay for a call and for moving its operands through it, and its accesses
+// would be made outside the kernel's own function.
 template <typename Elem, typename Counter>
-inline void arithStep(Elem* array, std::uint32_t frontIndex, Counter j, Counter divisor)
+[[gnu::always_inline]] inline void arithStep(Elem* array, std::uint32_t frontIndex, Counter j,
+                                             Counter divisor)
 {
     const std::uint32_t backIndex = lastIndex - frontIndex;
     storeElem(array, frontIndex, arithAdd(loadElem(array, frontIndex), j));
@@ -124,7 +143,7 @@ struct ArithCounter<Ext80Slot> {
 // Hands `step` the counter j and the divisor j + 1 for j = 0, 2, ..., 9998,
 // both in `Counter`.
 template <typename Counter, typename Step>
-inline void forEachArithCounter(Step step)
+[[gnu::always_inline]] inline void forEachArithCounter(Step step)
 {
     Counter j = 0;
     for (std::uint32_t count = 0; count <= arithLastCounter; count += 2) {
@@ -141,13 +160,25 @@ inline void arithStep(Elem* array, std::uint32_t frontIndex, std::uint32_t j)
     arithStep(array, frontIndex, static_cast<Counter>(j), static_cast<Counter>(j + 1));
 }
 
+// The row's step for the element pair at frontIndex: a function object
+// rather than a lambda, so that its call can be marked for inlining too.
 template <typename Elem>
-inline void arithRow(Elem* array, std::uint32_t frontIndex)
+struct ArithRowStep {
+    Elem* array;
+    std::uint32_t frontIndex;
+
+    template <typename Counter>
+    [[gnu::always_inline]] void operator()(Counter j, Counter divisor) const
+    {
+        arithStep(array, frontIndex, j, divisor);
+    }
+};
+
+template <typename Elem>
+[[gnu::always_inline]] inline void arithRow(Elem* array, std::uint32_t frontIndex)
 {
     using Counter = typename ArithCounter<Elem>::type;
-    forEachArithCounter<Counter>([array, frontIndex](Counter j, Counter divisor) {
-        arithStep(array, frontIndex, j, divisor);
-    });
+    forEachArithCounter<Counter>(ArithRowStep<Elem>{array, frontIndex});
 }
 
 }  // namespace tevu
