@@ -43,19 +43,20 @@ TEVU_EXTENDED_HOT Extended divUnpackedWith(Unpacked a, Unpacked b)
         return packOutOfRange(division.quotient,
                               restFromRemainder(division.remainder, b.significand), exponent, sign);
     }
-    // The quotient never lies exactly half way between two integers: with
+    // The exact quotient never lies half way between two integers: with
     // 2 * remainder = divisor, twice the dividend would be an odd multiple of
     // the divisor, which would then hold all of its factors of two, 2^64 or
     // more, and be no 64-bit number. So to nearest is up exactly when the
     // remainder passes divisor - remainder, with no tie left to break.
-    const std::uint64_t rounded =
+    //
+    // Nor does rounding up carry out of the quotient. The dividend and
+    // 2^64 * divisor are both multiples of 2^63, so the dividend falls short
+    // of the second by 2^63 at least, and the exact quotient falls short of
+    // 2^64 by 2^63 / divisor at least, which is more than a half.
+    return makeExtended(
+        sign, exponent,
         division.quotient +
-        static_cast<std::uint64_t>(division.remainder > b.significand - division.remainder);
-    // Rounding up carried out of the quotient: 1.0 of the next binade.
-    if (rounded == 0) [[unlikely]] {
-        return makeExtended(sign, exponent + 1, kIntegerBit);
-    }
-    return makeExtended(sign, exponent, rounded);
+            static_cast<std::uint64_t>(division.remainder > b.significand - division.remainder));
 }
 
 TEVU_EXTENDED_HOT Extended divUnpacked(Unpacked a, Unpacked b)
