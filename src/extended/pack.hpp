@@ -55,16 +55,15 @@ inline Wide shiftRightJam(Wide value, std::uint32_t count)
 // Round to nearest, ties to even. rest holds the bits below the last place
 // of the significand, with its top bit worth half a unit; restLow (0 or 1)
 // adds one to rest's own last place, for a caller whose exact bits below are
-// rest + 1, which may reach a whole unit. The value lies above half a unit,
-// or at half with an odd significand, exactly when rest + restLow plus the
-// last significand bit passes half; the threshold that rest alone must pass
-// for that lies within two of half, so nothing wraps. The rounded
+// rest + 1, which may reach a whole unit. Adding just under half, plus the
+// last significand bit, carries out of rest exactly when the value lies
+// above half a unit, or at half with an odd significand. The rounded
 // significand wraps to zero when rounding up carries out of it.
 inline std::uint64_t roundToNearestEven(std::uint64_t significand, std::uint64_t rest,
                                         std::uint64_t restLow = 0)
 {
-    const std::uint64_t threshold = kIntegerBit - restLow - (significand & 1);
-    return significand + static_cast<std::uint64_t>(rest > threshold);
+    const std::uint64_t bias = (kIntegerBit - 1) + restLow + (significand & 1);
+    return significand + static_cast<std::uint64_t>(rest + bias < rest);
 }
 
 // A result before rounding: the significand with its integer bit set, the
