@@ -39,7 +39,7 @@ TEVU_EXTENDED_HOT Extended divUnpackedWith(Unpacked a, Unpacked b)
     const std::int32_t exponent =
         a.exponent - b.exponent + kExponentBias - 1 + static_cast<std::int32_t>(notBelow);
     const auto sign = static_cast<std::uint16_t>(a.sign ^ b.sign);
-    if (static_cast<std::uint32_t>(exponent - 1) >= 0x7FFE) [[unlikely]] {
+    if (outsideNormalRange(exponent)) [[unlikely]] {
         return packOutOfRange(division.quotient,
                               restFromRemainder(division.remainder, b.significand), exponent, sign);
     }

@@ -83,10 +83,18 @@ struct Unrounded {
 Extended packOutOfRange(std::uint64_t significand, std::uint64_t rest, std::int32_t exponent,
                         std::uint16_t sign);
 
-// Rounds a result and packs it. Every operation ends here.
+// A result's biased exponent outside the normal range 1..0x7FFE: it overflows
+// or underflows, and packOutOfRange packs it.
+inline bool outsideNormalRange(std::int32_t exponent)
+{
+    return static_cast<std::uint32_t>(exponent - 1) >= 0x7FFE;
+}
+
+// Rounds a result and packs it: the end of every operation but the
+// division, which rounds its in-range quotient itself (div.hpp).
 TEVU_EXTENDED_HOT Extended roundPack(Unrounded value)
 {
-    if (static_cast<std::uint32_t>(value.exponent - 1) >= 0x7FFE) [[unlikely]] {
+    if (outsideNormalRange(value.exponent)) [[unlikely]] {
         return packOutOfRange(value.significand, value.rest, value.exponent, value.sign);
     }
     const std::uint64_t rounded = roundToNearestEven(value.significand, value.rest);
