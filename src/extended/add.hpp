@@ -73,9 +73,10 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     const std::uint64_t smallerSignificand = swap ? a.significand : b.significand;
     const auto distance =
         static_cast<std::uint32_t>(swap ? exponentB - exponentA : exponentA - exponentB);
-    // All ones for a difference, zero for a sum.
-    const auto flip = static_cast<std::uint64_t>(
-        0 - static_cast<std::int64_t>((a.signExponent ^ b.signExponent ^ negateB) >> 15));
+    // One for a difference, zero for a sum; flip is all ones for a difference.
+    const std::uint64_t difference =
+        (std::uint32_t{a.signExponent} ^ std::uint32_t{b.signExponent} ^ negateB) >> 15;
+    const std::uint64_t flip = 0 - difference;
     if (distance - 1 >= 63) [[unlikely]] {
         // A normal operand is its own rounded result.
         if (distance >= kBeyondRounding) {
@@ -87,12 +88,13 @@ TEVU_EXTENDED_HOT Extended addNormal(Extended a, Extended b, std::uint16_t negat
     // (0 - distance) & 63 is 64 - distance here, and costs a shift that
     // counts modulo 64 no more than a negation.
     const std::uint64_t rest = (smallerSignificand << ((0 - distance) & 63)) ^ flip;
-    const std::uint64_t rounded = roundToNearestEven(high, rest, flip & 1);
-    // A sum carried when it came out below the larger significand; a
-    // difference, which always does, lost its top bit when below 2^63, the
-    // larger significand with every bit below its integer bit cleared by
-    // ~(flip >> 1).
-    if (high < (larger.significand & ~(flip >> 1))) [[unlikely]] {
+    const std::uint64_t rounded = roundToNearestEven(high, rest, difference);
+    // Both rare cases clear the top bit. A difference lost its top bit when
+    // it came out below 2^63. A sum carried when the larger significand and
+    // the shifted smaller one, which is below 2^63, passed 2^64, and then
+    // what is left is below 2^63; without a carry the sum is at least the
+    // larger significand, whose integer bit is set.
+    if (high < kIntegerBit) [[unlikely]] {
         return addNormalRare(larger, smallerSignificand, distance, flip);
     }
     // Rounding up carried out of the significand: 1.0 of the next binade,
