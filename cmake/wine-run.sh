@@ -23,10 +23,4 @@ if [ ! -f "$prefix/system.reg" ]; then
         'test -f "$WINEPREFIX/system.reg" || { wineboot --init && wineserver --wait; }' \
         >/dev/null 2>&1
 fi
-# By default the prefix's server quits three seconds after its last program
-# ends, and a test that starts just then can reach a server on its way out
-# ("recvmsg: Connection reset by peer"). So each test first starts a server
-# that stays up a minute after its last program, for the whole test run;
-# when one is already up, wineserver returns at once.
-wineserver -p60 >/dev/null 2>&1 || :
 exec wine "$@"
