@@ -90,8 +90,9 @@ inline bool outsideNormalRange(std::int32_t exponent)
     return static_cast<std::uint32_t>(exponent - 1) >= 0x7FFE;
 }
 
-// Rounds a result and packs it: the end of every operation but the
-// division, which rounds its in-range quotient itself (div.hpp).
+// Rounds a result and packs it: the end of the product and of the general
+// paths. The sum of normal operands and the division round their in-range
+// results themselves (add.hpp, div.hpp).
 TEVU_EXTENDED_HOT Extended roundPack(Unrounded value)
 {
     if (outsideNormalRange(value.exponent)) [[unlikely]] {
