@@ -48,11 +48,16 @@ inline Elem loadElem(const Elem* array, std::uint32_t index)
 {
     countElementRead(sizeof(Elem));
     Elem value = *static_cast<const volatile Elem*>(array + index);
-    if constexpr (std::is_integral_v<Elem>) {
-        // Hand the value over in a register. Otherwise one compiler fuses the
-        // load, the operation and the store into a single read-modify-write
-        // instruction while another does not, and the two builds no longer
-        // issue the same instructions for the same listed accesses.
+    // Hand an integer over in a register. Otherwise one compiler fuses the
+    // load, the operation and the store into a single read-modify-write
+    // instruction while another does not, and the two builds no longer issue
+    // the same instructions for the same listed accesses. A narrow integer
+    // goes over in the form its operations take, promoted to int, so that its
+    // load does the widening and no extra instruction lies on the element's
+    // chain from load to store.
+    if constexpr (std::is_integral_v<Elem> && sizeof(Elem) < sizeof(int)) {
+        return keepPromotedInRegister(value);
+    } else if constexpr (std::is_integral_v<Elem>) {
         keepInRegister(value);
     }
     return value;

@@ -7,6 +7,8 @@
 // being optimised away. Each is an empty assembler statement: it emits no
 // instruction, but the compiler must assume it reads or changes what it names.
 
+#include <limits>
+
 namespace tevu {
 
 // The value must be in a register at this point, and may have changed there:
@@ -16,6 +18,27 @@ template <typename T>
 inline void keepInRegister(T& value)
 {
     asm("" : "+r"(value));
+}
+
+// keepInRegister for an integer narrower than int, handed over as int, the
+// form every operation on it takes after the integer promotions. The register
+// then holds the value as its load extended it (movswl, ldrsh), and the
+// compiler may assume one thing of it afterwards: that it still fits its type,
+// as the empty statement leaves it. Handed over at its own width, the value
+// would come back with its upper bits unknown, and the compiler would load it
+// zero-extended and then sign-extend it again in a separate instruction on
+// the way to its operation.
+template <typename Narrow>
+inline Narrow keepPromotedInRegister(Narrow value)
+{
+    static_assert(sizeof(Narrow) < sizeof(int), "wider integers are handed over as they are");
+    auto promoted = +value;
+    asm("" : "+r"(promoted));
+    if (promoted < std::numeric_limits<Narrow>::min() ||
+        promoted > std::numeric_limits<Narrow>::max()) {
+        __builtin_unreachable();
+    }
+    return static_cast<Narrow>(promoted);
 }
 
 // The block escapes to code the compiler cannot see, which may read or write
