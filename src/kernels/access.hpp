@@ -51,11 +51,16 @@ inline Elem loadElem(const Elem* array, std::uint32_t index)
     // Hand an integer over in a register. Otherwise one compiler fuses the
     // load, the operation and the store into a single read-modify-write
     // instruction while another does not, and the two builds no longer issue
-    // the same instructions for the same listed accesses. A narrow integer
-    // goes over in the form its operations take, promoted to int, so that its
-    // load does the widening and no extra instruction lies on the element's
-    // chain from load to store.
-    if constexpr (std::is_integral_v<Elem> && sizeof(Elem) < sizeof(int)) {
+    // the same instructions for the same listed accesses.
+    //
+    // A narrow integer goes over in the form that puts no instruction of its
+    // own on the element's chain from load to store. Where the load itself
+    // sign-extends, that is the form its operations take, promoted to int.
+    // Where the load zero-extends and a sign extension is one more
+    // instruction, it goes over as loaded, and only the operations that need
+    // its sign extend it.
+    if constexpr (std::is_integral_v<Elem> && sizeof(Elem) < sizeof(int) &&
+                  signExtendingNarrowLoads) {
         return keepPromotedInRegister(value);
     } else if constexpr (std::is_integral_v<Elem>) {
         keepInRegister(value);

@@ -9,7 +9,15 @@
 
 #include <limits>
 
+#if !defined(TEVU_SIGN_EXTENDING_NARROW_LOADS)
+#error "the build defines TEVU_SIGN_EXTENDING_NARROW_LOADS as 0 or 1"
+#endif
+
 namespace tevu {
+
+// Whether this target's compiler loads a narrow integer from a volatile
+// location sign-extended in the load instruction itself (src/CMakeLists.txt).
+inline constexpr bool signExtendingNarrowLoads = TEVU_SIGN_EXTENDING_NARROW_LOADS != 0;
 
 // The value must be in a register at this point, and may have changed there:
 // the compiler can neither fold the computation that produced it into the
@@ -22,12 +30,11 @@ inline void keepInRegister(T& value)
 
 // keepInRegister for an integer narrower than int, handed over as int, the
 // form every operation on it takes after the integer promotions. The register
-// then holds the value as its load extended it (movswl, ldrsh), and the
-// compiler may assume one thing of it afterwards: that it still fits its type,
-// as the empty statement leaves it. Handed over at its own width, the value
-// would come back with its upper bits unknown, and the compiler would load it
-// zero-extended and then sign-extend it again in a separate instruction on
-// the way to its operation.
+// then holds the value as its load extended it (movswl), and the compiler may
+// assume one thing of it afterwards: that it still fits its type, as the empty
+// statement leaves it. Handed over at its own width, the value comes back with
+// its upper bits unknown, and where an operation needs its sign (a division,
+// a right shift) the compiler extends it again in an instruction of its own.
 template <typename Narrow>
 inline Narrow keepPromotedInRegister(Narrow value)
 {
