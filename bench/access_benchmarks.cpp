@@ -117,14 +117,25 @@ template <Row R, Form F, typename Elem>
 // 500000, each pair zero when its row begins. The shift rows keep zero as
 // zero; the arithmetic rows' elements are set back to zero between passes.
 template <typename Elem>
-struct RowArray {
-    std::vector<Elem> elements = std::vector<Elem>(testArrayLength);
+class RowArray {
+public:
+    Elem* data() { return elements_.data(); }
+    Elem& operator[](std::uint32_t index) { return elements_[index]; }
 
     void clearUsedElements()
     {
-        std::memset(elements.data(), 0, rowCount * sizeof(Elem));
-        std::memset(elements.data() + (testArrayLength - rowCount), 0, rowCount * sizeof(Elem));
+        std::memset(elements_.data(), 0, rowCount * sizeof(Elem));
+        std::memset(elements_.data() + (testArrayLength - rowCount), 0, rowCount * sizeof(Elem));
     }
+
+    bool sameBytes(const RowArray& other) const
+    {
+        return std::memcmp(elements_.data(), other.elements_.data(),
+                           testArrayLength * sizeof(Elem)) == 0;
+    }
+
+private:
+    std::vector<Elem> elements_ = std::vector<Elem>(testArrayLength);
 };
 
 // A pass of all 10000 rows, as the kernel makes them; the zeroing of the
@@ -138,9 +149,9 @@ void benchmarkRows(benchmark::State& state)
     for (auto _ : state) {
         rows.clearUsedElements();
         for (std::uint32_t frontIndex = 0; frontIndex < rowCount; ++frontIndex) {
-            runRow<R, F>(rows.elements.data(), frontIndex);
+            runRow<R, F>(rows.data(), frontIndex);
         }
-        escape(rows.elements.data());
+        escape(rows.data());
     }
 }
 
@@ -154,13 +165,12 @@ bool formAgreesWithKernel(const char* name)
     RowArray<Elem> formRows;
     constexpr std::uint32_t frontIndex = 7;
     for (RowArray<Elem>* rows : {&kernelRows, &formRows}) {
-        rows->elements[frontIndex] = static_cast<Elem>(-1234);
-        rows->elements[lastIndex - frontIndex] = static_cast<Elem>(-5678);
+        (*rows)[frontIndex] = static_cast<Elem>(-1234);
+        (*rows)[lastIndex - frontIndex] = static_cast<Elem>(-5678);
     }
-    runRow<R, Form::kernel>(kernelRows.elements.data(), frontIndex);
-    runRow<R, F>(formRows.elements.data(), frontIndex);
-    if (std::memcmp(kernelRows.elements.data(), formRows.elements.data(),
-                    testArrayLength * sizeof(Elem)) != 0) {
+    runRow<R, Form::kernel>(kernelRows.data(), frontIndex);
+    runRow<R, F>(formRows.data(), frontIndex);
+    if (!kernelRows.sameBytes(formRows)) {
         std::fprintf(stderr, "tevu-access-bench: %s leaves other values than the kernel's row\n",
                      name);
         return false;
