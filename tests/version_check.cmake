@@ -4,7 +4,7 @@
 # The version lives in project(VERSION) alone. Fails unless everything that
 # shows it carries VERSION: the configured manual page's header and, with
 # INSTALL_TO, the installed one's (installed there from BUILD), the
-# changelog's newest entry, CPack's package version and file name, and, when
+# changelog's newest release, CPack's package version and file name, and, when
 # BENCH names tevu-bench, its report's context; and unless no file of the
 # sources but the top CMakeLists.txt and the Markdown prose (the changelog,
 # the README and docs/, which name the release's files) spells the version out.
@@ -59,11 +59,16 @@ if(INSTALL_TO)
   endif()
 endif()
 
+# Changes not yet released are gathered under "## [Unreleased]" at the top;
+# the newest release below it is the version the build carries.
 file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[")
 list(APPEND entries "(none)")
 list(GET entries 0 newest)
+if(newest STREQUAL "## [Unreleased]")
+  list(GET entries 1 newest)
+endif()
 if(NOT newest MATCHES "^## \\[${versionLiteral}\\] - [0-9]+-[0-9]+-[0-9]+$")
-  fail("the changelog's newest entry is \"${newest}\", not ${VERSION}")
+  fail("the changelog's newest release is \"${newest}\", not ${VERSION}")
 endif()
 
 # CPackConfig.cmake sets variables only; read in a function, they stay there.
