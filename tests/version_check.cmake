@@ -4,7 +4,7 @@
 # The version lives in project(VERSION) alone. Fails unless everything that
 # shows it carries VERSION: the configured manual page's header and, with
 # INSTALL_TO, the installed one's (installed there from BUILD), the
-# changelog's newest entry, CPack's package version and file name, and, when
+# changelog's newest release entry, CPack's package version and file name, and, when
 # BENCH names tevu-bench, its report's context; and unless no file of the
 # sources but the top CMakeLists.txt and the Markdown prose (the changelog,
 # the README and docs/, which name the release's files) spells the version out.
@@ -59,7 +59,9 @@ if(INSTALL_TO)
   endif()
 endif()
 
+# The newest release's entry, below the changes not yet released.
 file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[")
+list(FILTER entries EXCLUDE REGEX "^## \\[Unreleased\\]$")
 list(APPEND entries "(none)")
 list(GET entries 0 newest)
 if(NOT newest MATCHES "^## \\[${versionLiteral}\\] - [0-9]+-[0-9]+-[0-9]+$")

@@ -72,18 +72,13 @@ function wasiCalls(memory, post) {
         fd_close(descriptor) {
             return descriptor <= 2 ? wasiSuccess : wasiBadDescriptor;
         },
-        // The monotonic clock (1) is the worker's performance.now(), the
-        // realtime one (0) the date; both in nanoseconds.
+        // tevu reads the monotonic clock (1) alone: the worker's
+        // performance.now(), in nanoseconds. Any other clock is refused.
         clock_time_get(clock, precision, timeAt) {
-            let nanoseconds;
-            if (clock === 1) {
-                nanoseconds = BigInt(Math.round(performance.now() * 1e6));
-            } else if (clock === 0) {
-                nanoseconds = BigInt(Date.now()) * 1000000n;
-            } else {
+            if (clock !== 1) {
                 return wasiInvalid;
             }
-            view().setBigUint64(timeAt, nanoseconds, true);
+            view().setBigUint64(timeAt, BigInt(Math.round(performance.now() * 1e6)), true);
             return wasiSuccess;
         },
         // getRandomValues fills at most 65536 bytes a call.

@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the
-// names are the compiler's, which it reads and calls in every protected frame.
+// NOLINTBEGIN(bugprone-reserved-identifier): the names are the compiler's,
+// which it reads and calls in every protected frame.
 extern "C" {
 
 std::uintptr_t __stack_chk_guard = 0;
@@ -33,20 +33,21 @@ std::uintptr_t __stack_chk_guard = 0;
     __builtin_trap();
 }
 }
-// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTEND(bugprone-reserved-identifier)
 
 namespace {
 
-// The guard is drawn from WASI's random source before any other constructor
-// and so before any protected frame of tevu's runs; the frames live at that
-// moment (_start and the constructor calls) have no canary, and this one may
-// not have one either: it would be checked against the guard it changed. The
-// guard's lowest byte is zero, as glibc's is: a string written past its array
-// stops at a zero byte and so can never rewrite the canary with itself.
+// The guard is drawn from WASI's random source by a constructor of the
+// earliest priority a program may give, ahead of every constructor of the
+// default priority and of main, so before any protected frame of tevu's
+// runs; the frames live at that moment (_start and the constructor calls)
+// have no canary, and this one may not have one either: it would be checked
+// against the guard it changed. The guard's lowest byte is zero, as glibc's
+// is: a string copied past its array ends at a zero byte, so it cannot
+// write the canary back whole.
 [[gnu::constructor(101), clang::no_stack_protector]] void seedStackGuard()
 {
     std::uintptr_t seed = 0;
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the call takes bytes.
     if (__wasi_random_get(reinterpret_cast<std::uint8_t*>(&seed), sizeof seed) != 0) {
         std::fputs("tevu: the system gives no random value for the stack guard\n", stderr);
         std::exit(1);

@@ -286,6 +286,9 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: page_test.py PAGE_FOLDER SCREENSHOT")
     folder, screenshot = sys.argv[1], sys.argv[2]
+    # A screenshot left from an earlier run must not pass for this one's.
+    if os.path.exists(screenshot):
+        os.remove(screenshot)
     with open(os.path.join(folder, "index.html"), encoding="utf-8") as page:
         policy = policy_of(page.read())
     failures = Failures()
