@@ -14,7 +14,8 @@ well as the page. The test runs the battery twice and checks what the page
 shows, that it answered a click while the battery ran, that the console has
 no error and the policy blocked nothing, that the browser asked for the
 three files and nothing else, and that a missing tevu.wasm and a refused
-memory are shown in words. SCREENSHOT is the finished page after two runs.
+memory and a worker that cannot start are shown in words. SCREENSHOT is the
+finished page after two runs.
 
 Chromium and chromedriver are found on PATH (chromium, chromedriver) or
 named by TEVU_CHROMIUM and TEVU_CHROMEDRIVER. Where either or Selenium is
@@ -78,9 +79,11 @@ def policy_of(index_html):
 
 class PageServer:
     """Serves one folder on 127.0.0.1, with the policy as a header, and
-    records every path asked for."""
+    records every path asked for. With `refuse_worker`, a request for a
+    worker's script (Sec-Fetch-Dest: worker) gets a 404, as from a server
+    that does not send the script to the worker."""
 
-    def __init__(self, folder, policy):
+    def __init__(self, folder, policy, refuse_worker=False):
         self.requested = []
         server = self
 
@@ -95,6 +98,9 @@ class PageServer:
 
             def do_GET(self):
                 server.requested.append(self.path)
+                if refuse_worker and self.headers.get("Sec-Fetch-Dest") == "worker":
+                    self.send_error(404)
+                    return
                 super().do_GET()
 
             def log_message(self, *arguments):
@@ -246,7 +252,7 @@ def failure_shown(driver, url, failures, what, expected):
     cause = text_of(driver, "cause")
     failures.check(re.search(expected, cause) is not None, f"{what}: the page says {cause!r}")
     failures.check(driver.find_element(By.ID, "run").is_enabled(), f"{what}: the button stays disabled")
-    driver.get_log("browser")  # the failed fetch's 404 is expected here
+    driver.get_log("browser")  # the failed request's 404 is expected here
 
 
 def with_memory_limit(module, pages):
@@ -307,6 +313,7 @@ def main():
             module.write(limited)
 
         servers = [PageServer(f, policy) for f in (folder, missing, small)]
+        servers.append(PageServer(folder, policy, refuse_worker=True))
         driver = start_browser(os.path.join(scratch, "profile"))
         try:
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WATCH_POLICY})
@@ -335,6 +342,8 @@ def main():
             failure_shown(driver, servers[2].url, failures, "with too little memory",
                           r"^tevu ended with status 1, saying: tevu: cannot allocate a test array of"
                           r" 500000 elements of 2 bytes \(1000000 bytes\)$")
+            failure_shown(driver, servers[3].url, failures, "without the worker's script",
+                          r"^The Web Worker that runs tevu could not start or stopped")
         finally:
             driver.quit()
             for server in servers:
