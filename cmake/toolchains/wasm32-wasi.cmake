@@ -17,10 +17,13 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # wasm-ld reads an archive through its symbol index, which only the LLVM
-# archiver writes for WebAssembly objects.
+# archiver writes for WebAssembly objects; the other binary tools are LLVM's
+# too (llvm-14), as the GNU ones do not read WebAssembly.
 set(CMAKE_AR llvm-ar-14 CACHE FILEPATH "")
 set(CMAKE_RANLIB llvm-ranlib-14 CACHE FILEPATH "")
 set(CMAKE_NM llvm-nm-14 CACHE FILEPATH "")
+set(CMAKE_OBJDUMP llvm-objdump-14 CACHE FILEPATH "")
+set(CMAKE_STRIP llvm-strip-14 CACHE FILEPATH "")
 # Debian's clang adds the host's /usr/include behind the WASI headers, where
 # a header that WASI lacks would quietly come from glibc: only the WASI
 # headers and the compiler's own are searched.
