@@ -27,9 +27,10 @@ const wasiInvalid = 28;
 const wasiNoSeek = 70;
 
 // The calls tevu.wasm imports from wasi_snapshot_preview1, for a program
-// whose only files are standard output and error: they reach the page as
-// text, a terminal's way (line by line, so the banner shows as the battery
-// starts). `memory` gives the program's memory, which grows while it runs.
+// whose only files are standard output and error: what it writes reaches the
+// page as text, write by write (the C library writes the banner at once, as
+// the battery starts, and the report at the end). `memory` gives the
+// program's memory, which grows while it runs.
 function wasiCalls(memory, post) {
     const view = () => new DataView(memory().buffer);
     const decoders = { 1: new TextDecoder(), 2: new TextDecoder() };
@@ -52,8 +53,8 @@ function wasiCalls(memory, post) {
             post({ kind: 'output', stream: descriptor === 1 ? 'out' : 'err', text });
             return wasiSuccess;
         },
-        // Standard output and error are character devices that cannot seek,
-        // which the C library takes for a terminal.
+        // Standard output and error are character devices that cannot seek
+        // (the C library asks whether they are terminals).
         fd_fdstat_get(descriptor, statAt) {
             if (descriptor > 2) {
                 return wasiBadDescriptor;

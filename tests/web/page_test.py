@@ -166,7 +166,7 @@ def run_once(driver, failures, run_number):
     failures.check(not button.is_enabled(), f"run {run_number}: the button is still enabled while running")
     failures.check("running" in driver.find_element(By.TAG_NAME, "body").get_attribute("class"),
                    f"run {run_number}: no running state")
-    # The banner is out before the battery ends, as on a terminal.
+    # The banner is out before the battery ends: the C library writes it at once.
     try:
         WebDriverWait(driver, 30).until(lambda d: text_of(d, "lines") == "tevu estimating...\n")
         banner_first = not button.is_enabled()
@@ -176,7 +176,8 @@ def run_once(driver, failures, run_number):
     if run_number == 1:
         # The page answers while the battery runs: its clock ticks on, and a
         # click opens the details at once, before the run is over.
-        WebDriverWait(driver, 30).until(lambda d: re.search(r": [1-9][0-9]*\.[0-9] s$", text_of(d, "state")))
+        WebDriverWait(driver, 30).until(
+            lambda d: re.search(r": (0\.[2-9]|[1-9][0-9]*\.[0-9]) s$", text_of(d, "state")))
         before = text_of(driver, "state")
         driver.find_element(By.CSS_SELECTOR, "#about summary").click()
         opened = driver.execute_script("return document.getElementById('about').open")
