@@ -27,9 +27,9 @@ set(CMAKE_STRIP llvm-strip-14 CACHE FILEPATH "")
 # Debian's clang adds the host's /usr/include behind the WASI headers, where
 # a header that WASI lacks would quietly come from glibc: only the WASI
 # headers and the compiler's own are searched.
-# C++ exceptions do not exist there: clang 14 has no WebAssembly exception
-# handling for WASI, and its libc++abi no __cxa_throw, so a failure that
-# would throw (a vector beyond its maximum size) aborts instead.
+# C++ exceptions are off: Debian's C++ runtime for wasm32 is built without
+# them (its libc++abi has no __cxa_throw), so a failure that would throw (a
+# vector beyond its maximum size) aborts instead.
 set(CMAKE_C_FLAGS_INIT "-nostdlibinc -isystem /usr/include/wasm32-wasi")
 set(CMAKE_CXX_FLAGS_INIT "-nostdlibinc -isystem /usr/include/wasm32-wasi/c++/v1 -isystem /usr/include/wasm32-wasi -fno-exceptions")
 # The compile flags reach the link line too, where the header paths have
@@ -40,4 +40,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# node's WASI runs the programs; --no-warnings keeps its notice that WASI is
+# experimental off standard error.
 set(CMAKE_CROSSCOMPILING_EMULATOR node;--no-warnings;${CMAKE_CURRENT_LIST_DIR}/../wasi-run.mjs)
