@@ -4,8 +4,8 @@
 # Thin wrapper over the CMake presets. `make run` builds and runs the
 # benchmark; `make test` builds and runs every test; `make packages` builds
 # every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
-# some: Debian architecture names, and win64; PACKAGE_CHECKS=no builds without
-# checking).
+# some: Debian architecture names, win64 and web; PACKAGE_CHECKS=no builds
+# without checking).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -13,6 +13,9 @@
 #   checks the result.
 # Windows:
 #   cpack -G ZIP     ->  tevu-<version>-win64.zip
+# WASI: the release's web zip, tevu-<version>-web.zip, comes from
+#   packaging/make-packages.sh (the tevu_web target's folder); cpack -G TGZ
+#   packs what the install rules install (bin/tevu.wasm, the manual page).
 #
 # The .deb follows Debian's layout: the copyright in Debian's machine-readable
 # format and the changelog in Debian's format, both made from LICENSE and
@@ -42,6 +45,13 @@ if(WIN32)
   # in one folder.
   set(CPACK_GENERATOR "ZIP")
   set(CPACK_SYSTEM_NAME "win64")
+  include(CPack)
+  return()
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  set(CPACK_GENERATOR "TGZ")
+  set(CPACK_SYSTEM_NAME "wasm32-wasi")
   include(CPack)
   return()
 endif()

@@ -6,12 +6,15 @@
 #   per Linux target  the .deb and .rpm (dynamically linked, from cpack) and
 #                     tevu-<version>-linux-<machine>.tar.gz (statically linked)
 #   win64             tevu-<version>-win64.zip
+#   web               tevu-<version>-web.zip (the web page: index.html, tevu.js,
+#                     tevu.wasm)
 #   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
 #                     (the build environment) and SHA256SUMS
-# then checks each package (packaging/check-package.sh) and runs each static
-# tevu where nothing else is (tests/static_run_check.sh).
+# then checks each package (packaging/check-package.sh), runs each static
+# tevu where nothing else is (tests/static_run_check.sh) and the web zip's
+# tevu.wasm under node.
 #
-#   make-packages.sh [TARGET...]      TARGET: a Debian architecture or win64
+#   make-packages.sh [TARGET...]      TARGET: a Debian architecture, win64 or web
 #
 # PACKAGE_CHECKS=no leaves the checks out, for a second build whose bytes are
 # compared with a checked first one.
@@ -29,11 +32,11 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 dist=$root/dist
 pkg=$root/build/pkg
 
-all_targets=(amd64 i386 arm64 armhf s390x riscv64 ppc64el win64)
+all_targets=(amd64 i386 arm64 armhf s390x riscv64 ppc64el win64 web)
 
-# Per target: CMake preset, compiler, Debian packages bringing it, the
-# machine as `uname -m` names it, and the emulator that runs its programs
-# ("-" where the host runs them).
+# Per target: CMake preset, compiler, Debian packages bringing it (joined by
+# commas), the machine as `uname -m` names it, and the emulator that runs its
+# programs ("-" where the host runs them).
 target_row() {
     case $1 in
     amd64)   echo "release x86_64-linux-gnu-g++      g++                       x86_64  -" ;;
@@ -44,6 +47,7 @@ target_row() {
     riscv64) echo "riscv64 riscv64-linux-gnu-g++     g++-riscv64-linux-gnu     riscv64 qemu-riscv64" ;;
     ppc64el) echo "ppc64le powerpc64le-linux-gnu-g++ g++-powerpc64le-linux-gnu ppc64le qemu-ppc64le" ;;
     win64)   echo "windows x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64   win64   -" ;;
+    web)     echo "wasm    clang++ clang,lld-14,llvm-14,wasi-libc,libc++-14-dev-wasm32,libc++abi-14-dev-wasm32,libclang-rt-14-dev-wasm32 wasm32 node" ;;
     *) return 1 ;;
     esac
 }
@@ -98,6 +102,8 @@ target_files() {
     machine=$(target_row "$target" | awk '{print $4}')
     if [[ $target == win64 ]]; then
         echo "$dist/tevu-$version-win64.zip"
+    elif [[ $target == web ]]; then
+        echo "$dist/tevu-$version-web.zip"
     else
         echo "$dist/tevu-$version-linux-$machine.tar.gz"
         cat "$pkg/$target/packages.list" 2>/dev/null || true
@@ -160,6 +166,40 @@ build_windows_zip() {
     cp "$folder/tevu-$version-win64.zip" "$dist/"
 }
 
+# tevu-<version>-web.zip: the page as the WASI build leaves it in its page/
+# folder, in one folder to unpack into any static web server's
+# (packaging/reproducible_zip.py dates and orders it as tar does the others).
+build_web_zip() {
+    local folder=$pkg/web name=tevu-$version-web
+    mkdir -p "$folder"
+    configure wasm "$folder"
+    cmake --build "$folder" -j "$jobs" --target tevu_web
+    /usr/bin/python3 packaging/reproducible_zip.py "$dist/$name.zip" "$folder/page" "$name" \
+        index.html tevu.js tevu.wasm
+}
+
+# The web zip holds the three files and nothing else, and its tevu.wasm runs
+# under node's WASI as the page's worker runs it in a browser.
+check_web() {
+    local work=$pkg/web-unpacked name=tevu-$version-web
+    rm -rf "$work"
+    mkdir -p "$work"
+    local members
+    members=$(/usr/bin/python3 -m zipfile -l "$dist/$name.zip" | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
+    [[ $members == "$name/index.html $name/tevu.js $name/tevu.wasm " ]] ||
+        { say "web: the zip holds $members"; return 1; }
+    /usr/bin/python3 -m zipfile -e "$dist/$name.zip" "$work"
+    node --no-warnings cmake/wasi-run.mjs "$work/$name/tevu.wasm" >"$work/stdout" 2>"$work/stderr" ||
+        { say "web: tevu.wasm failed under node: $(cat "$work/stderr")"; return 1; }
+    # The two lines exactly: the dot keeps the last line end from the
+    # command substitution.
+    local report='^tevu estimating\.\.\.'$'\n''time consumption: [0-9]+'$'\n''\.$'
+    [[ $(cat "$work/stdout"; echo .) =~ $report && ! -s $work/stderr ]] ||
+        { say "web: tevu.wasm wrote: $(cat "$work/stdout" "$work/stderr")"; return 1; }
+    echo "web: the zip holds the page's three files; tevu.wasm under node: $(tail -n 1 "$work/stdout")"
+    rm -rf "$work"
+}
+
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
 # release, the release's own files), with SOURCE_DATE_EPOCH at the root for
 # builds that have no commit to read it from.
@@ -203,6 +243,8 @@ write_buildinfo() { # TARGET...
         echo "Build-Environment-Versions:"
         echo " cmake: $(cmake --version | head -n 1)"
         echo " g++: $(g++ --version | head -n 1)"
+        command -v clang++ >/dev/null && echo " clang++: $(clang++ --version | head -n 1)"
+        [[ -x /usr/bin/python3 ]] && echo " python3: $(/usr/bin/python3 --version)"
         echo " ld: $(ld --version | head -n 1)"
         echo " libc: $(ldd --version 2>&1 | head -n 1)"
         echo " tar: $(tar --version | head -n 1)"
@@ -213,7 +255,8 @@ write_buildinfo() { # TARGET...
         dpkg-query -W -f '${db:Status-Abbrev} ${Package}:${Architecture} (= ${Version})\n' \
             'g++*' 'gcc*' 'cpp*' 'libstdc++*-dev*' 'libgcc*-dev*' 'binutils*' 'libc6*' 'linux-libc-dev*' \
             'mingw-w64*' cmake cmake-data 'libarchive*' 'zlib1g*' 'libbenchmark*' 'libgtest-dev*' \
-            dpkg dpkg-dev rpm rpm-common 'librpm*' tar gzip xz-utils zstd file 2>/dev/null |
+            dpkg dpkg-dev rpm rpm-common 'librpm*' tar gzip xz-utils zstd file \
+            'clang-14' 'lld-14' 'llvm-14' wasi-libc 'lib*-wasm32' 'python3.*-minimal' 2>/dev/null |
             awk '$1 == "ii" { $1 = ""; sub(/^ /, ""); sub(/:all /, " "); print " " $0 "," }' |
             sort -u | sed '$ s/,$//'
     } >"$out"
@@ -249,15 +292,22 @@ missing=()
 built=()
 for target in "${targets[@]}"; do
     read -r preset compiler debian machine emulator < <(target_row "$target")
-    if ! "$compiler" --version >/dev/null 2>&1; then
-        say "$target: $compiler is missing (Debian: apt-get install $debian); left out"
-        missing+=("$debian")
+    debian=${debian//,/ }
+    # For the web page the compiler needs WASI's C and C++ libraries too: a
+    # program linked for wasm32-wasi shows whether they are there.
+    if ! "$compiler" --version >/dev/null 2>&1 ||
+       { [[ $target == web ]] && ! echo 'int main() { return 0; }' |
+             "$compiler" --target=wasm32-wasi -x c++ - -o /dev/null >/dev/null 2>&1; }; then
+        say "$target: $compiler is missing or cannot build for it (Debian: apt-get install $debian); left out"
+        missing+=($debian)
         failed+=("$target")
         continue
     fi
     if [[ $emulator != - ]] && ! "$emulator" --version >/dev/null 2>&1; then
-        say "$target: $emulator is missing (Debian: apt-get install qemu-user); left out"
-        missing+=(qemu-user)
+        emulator_package=qemu-user
+        [[ $emulator != node ]] || emulator_package=nodejs
+        say "$target: $emulator is missing (Debian: apt-get install $emulator_package); left out"
+        missing+=("$emulator_package")
         failed+=("$target")
         continue
     fi
@@ -270,6 +320,8 @@ for target in "${targets[@]}"; do
         set -e
         if [[ $target == win64 ]]; then
             build_windows_zip
+        elif [[ $target == web ]]; then
+            build_web_zip
         else
             build_linux_packages "$target" "$preset"
             build_static_tarball "$target" "$preset" "$machine"
@@ -303,6 +355,19 @@ if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
     for target in "${built[@]}"; do
         [[ $target != win64 ]] || { checked+=("$target"); continue; }
         read -r preset compiler debian machine emulator < <(target_row "$target")
+        if [[ $target == web ]]; then
+            say "web: checking"
+            if check_web >"$pkg/web.check.log" 2>&1; then
+                say "web: checked: $(tail -n 1 "$pkg/web.check.log")"
+                checked+=("$target")
+            else
+                sed "s/^/  web: /" "$pkg/web.check.log" >&2
+                say "web: failed its checks; its zip is removed from dist/"
+                rm -f $(target_files "$target")
+                failed+=("$target")
+            fi
+            continue
+        fi
         if ((running >= jobs)); then
             wait -n || true
             running=$((running - 1))
@@ -314,7 +379,7 @@ if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
     done
     wait
     for target in "${built[@]}"; do
-        [[ $target != win64 ]] || continue
+        [[ $target != win64 && $target != web ]] || continue
         if [[ $(cat "$pkg/$target.check.status" 2>/dev/null) == 0 ]]; then
             say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
             checked+=("$target")

@@ -14,6 +14,7 @@
 #include "kernels/shift.hpp"
 #include "kernels/store.hpp"
 #include "support/array_image.hpp"
+#include "support/captured_output.hpp"
 #include "support/recording_heap.hpp"
 
 namespace {
@@ -71,11 +72,11 @@ const std::uint32_t churnElementSizes[] = {2, 4, 4, 8, 4, 8, 12};
 TEST(Battery, RunsEachKernelInOrderAsItsWorkShowsOneBlockAtATime)
 {
     resetHeap(marker);
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
+    startCapture(Stream::output);
+    startCapture(Stream::error);
     runBattery();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(finishCapture(Stream::output), "");
+    EXPECT_EQ(finishCapture(Stream::error), "");
     const HeapLog& log = heapLog();
 
     ASSERT_EQ(log.requests.size(), 15u + 7u * 140000u);
@@ -109,6 +110,8 @@ TEST(Battery, RunsEachKernelInOrderAsItsWorkShowsOneBlockAtATime)
     EXPECT_EQ(log.live, 0u);
 }
 
+#if GTEST_HAS_DEATH_TEST
+
 // A test array the heap cannot supply stops the run with a message naming the
 // program and the size, and status 1; the kernel never writes through null.
 struct RefusedArrayCase {
@@ -137,5 +140,15 @@ TEST(BatteryDeathTest, ARefusedTestArrayStopsTheRunWithStatus1)
             ::testing::ExitedWithCode(1), c.message);
     }
 }
+
+#else
+
+TEST(BatteryDeathTest, ARefusedTestArrayStopsTheRunWithStatus1)
+{
+    GTEST_SKIP() << "a death test needs a process to fork, which WASI has not: the program tests "
+                    "refuse a test array there by capping the program's memory";
+}
+
+#endif
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/output.hpp"
+#include "support/captured_output.hpp"
 
 namespace {
 
@@ -39,11 +40,11 @@ std::string withoutCarriageReturns(std::string text)
 TEST(Output, TheReportWritesTheFigureAsAnUnsigned64BitDecimal)
 {
     for (const ReportCase& c : reportCases) {
-        ::testing::internal::CaptureStdout();
+        tevu::testing::startCapture(tevu::testing::Stream::output);
         tevu::writeReport(c.microseconds);
         const int status = tevu::finishOutput();
         const std::string written =
-            withoutCarriageReturns(::testing::internal::GetCapturedStdout());
+            withoutCarriageReturns(tevu::testing::finishCapture(tevu::testing::Stream::output));
         EXPECT_EQ(status, 0) << c.what;
         EXPECT_EQ(written, c.line) << c.what;
     }

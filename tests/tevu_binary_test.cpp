@@ -10,6 +10,10 @@
 // the address-space limit that makes a test array fail (Windows has no
 // per-process address-space limit; the kernel tests' refusing heap shows a
 // failed test array there, through the very kernel and message code).
+//
+// Under WASI these tests are built for the machine that runs node and start
+// node with tevu.wasm (tests/program/host/); a memory limit for the
+// WebAssembly program takes the place of the address-space limit.
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,8 @@ constexpr bool underEmulator = false;
 // the runs that need a setup of their own (a terminal, an unwritable output)
 // to the native builds, which run the same C library code on the host.
 // Windows keeps its own: its C runtime is another, and wine runs it at speed.
-#if defined(TEVU_UNDER_EMULATOR) && !defined(_WIN32)
+// So does WASI under node (TEVU_UNDER_WASI), with a C library of its own.
+#if defined(TEVU_UNDER_EMULATOR) && !defined(_WIN32) && !defined(TEVU_UNDER_WASI)
 #define TEVU_SKIP_UNDER_QEMU() GTEST_SKIP() << "under qemu-user the program runs once, for TevuRun"
 #else
 #define TEVU_SKIP_UNDER_QEMU() static_cast<void>(0)
@@ -260,6 +265,44 @@ TEST(TevuProgram, ATestArrayThatCannotBeObtainedFailsWithStatus1)
         return;
     }
     FAIL() << "tevu never reached its battery under any limit tried";
+}
+
+#endif
+
+#if defined(TEVU_UNDER_WASI)
+
+// A WebAssembly program's memory is its linear memory, which the runner caps
+// as setrlimit caps an address space. The program starts in a little over
+// 1 MiB (its stack's megabyte and its data) and the heap grows the memory
+// from there: under a 1.5 MiB cap the first test array (1000000 bytes) does
+// not fit; under 4 MiB the arrays of 2 and 4 bytes do (each released before
+// the next) and the first of 8 bytes (4000000 bytes, the shift kernel's)
+// does not.
+struct MemoryLimitCase {
+    const char* what;
+    std::uint64_t limit;
+    const char* message;
+};
+
+const MemoryLimitCase memoryLimitCases[] = {
+    {"1.5 MiB", 3u << 19,
+     "tevu: cannot allocate a test array of 500000 elements of 2 bytes (1000000 bytes)\n"},
+    {"4 MiB", 4u << 20,
+     "tevu: cannot allocate a test array of 500000 elements of 8 bytes (4000000 bytes)\n"},
+};
+
+TEST(TevuProgram, UnderWasiATestArrayBeyondTheMemoryLimitFailsWithStatus1)
+{
+    for (const MemoryLimitCase& c : memoryLimitCases) {
+        RunOptions options;
+        options.wasiMemoryLimit = c.limit;
+        const RunResult run = runTevu(options);
+        ASSERT_TRUE(run.started) << c.what;
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err, c.message) << c.what;
+        // The banner is out, the report never is.
+        EXPECT_EQ(run.out, "tevu estimating...\n") << c.what;
+    }
 }
 
 #endif

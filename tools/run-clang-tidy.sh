@@ -6,8 +6,8 @@
 # with the compile database of a preset that builds it, and exits non-zero on
 # any finding. Run from anywhere in the tree:
 #   tools/run-clang-tidy.sh [PRESET...]
-# The presets default to release, soft-ext80 and the five cross targets with
-# a platform unit of their own. Each is configured (not built) into
+# The presets default to release, soft-ext80, the five cross targets with a
+# platform unit of their own, and wasm (its unit and the WASI stack guard). Each is configured (not built) into
 # build/tidy-<preset>, with the tests left out. A file is checked with the
 # first preset whose database holds it: release has the x86 unit, the
 # kernels, the software unit and the benchmarks; soft-ext80 checks the
@@ -30,7 +30,7 @@ fi
 if [ $# -gt 0 ]; then
     presets=("$@")
 else
-    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x)
+    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x wasm)
 fi
 
 declare -A checkedWith=()

@@ -18,13 +18,20 @@
 // the reciprocal), and TEVU_EXTENDED_RECIPROCAL_DIVISION chooses the
 // reciprocal division where an instruction exists, so that both can be
 // measured on one machine.
+//
+// WebAssembly has unsigned __int128 but no instruction for its product:
+// clang calls compiler-rt's __multi3, which takes its operands and returns
+// the product through the stack in linear memory. There the halves, four
+// 64-bit multiplications in line, take over too; tevu runs 6 to 8 per cent
+// faster with them under node 20.
 
 #include <array>
 #include <cstdint>
 
 namespace tevu::extended::detail {
 
-#if defined(__SIZEOF_INT128__) && !defined(TEVU_EXTENDED_PORTABLE_WIDE)
+#if defined(__SIZEOF_INT128__) && !defined(TEVU_EXTENDED_PORTABLE_WIDE) &&                         \
+    !defined(TEVU_PLATFORM_WASM)
 #define TEVU_EXTENDED_NATIVE_WIDE 1
 #else
 #define TEVU_EXTENDED_NATIVE_WIDE 0

@@ -9,13 +9,28 @@
 # and signed 64-bit numbers only, whose routines (__aeabi_uidiv,
 # __aeabi_ldivmod, __divdi3) are other names, so the names below can only come
 # from the unit. PROBE is an object file whose wide division must show one of
-# them: if nm cannot see it there, the check itself is broken.
-#   cmake -DNM=<nm> -DPROGRAM=<tevu> -DPROBE=<object> -P check_no_library_division.cmake
+# them: if nm cannot see it there, the check itself is broken; nor may the
+# program show no symbol at all. A linked WebAssembly module has no symbol
+# table, only the names of its functions (its name section), which OBJDUMP,
+# where given, reads from the program instead of nm.
+#   cmake -DNM=<nm> [-DOBJDUMP=<llvm-objdump>] -DPROGRAM=<tevu> -DPROBE=<object>
+#         -P check_no_library_division.cmake
 set(routines __udivti3 __udivdi3 __aeabi_uldivmod)
 string(JOIN "|" pattern ${routines})
 set(pattern "(^|[ \t])(${pattern})(@|$)")
 
 function(symbols_of file out)
+  if(OBJDUMP AND file STREQUAL PROGRAM)
+    # The disassembly heads each function with "<name>:"; as nm would list it.
+    execute_process(COMMAND "${OBJDUMP}" -d "${file}" OUTPUT_VARIABLE text ERROR_QUIET RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "${OBJDUMP} could not read ${file}")
+    endif()
+    string(REGEX MATCHALL "\n[0-9a-f]+ <[^>\n]+>:" headers "${text}")
+    list(TRANSFORM headers REPLACE "^\n[0-9a-f]+ <([^>\n]+)>:$" "T \\1")
+    set(${out} "${headers}" PARENT_SCOPE)
+    return()
+  endif()
   # The static symbol table names routines linked in from libgcc.a; the
   # dynamic one names those left to libgcc_s.
   execute_process(COMMAND "${NM}" "${file}" OUTPUT_VARIABLE static_symbols ERROR_QUIET RESULT_VARIABLE static_status)
@@ -42,6 +57,12 @@ endfunction()
 library_divisions_in("${PROBE}" in_probe)
 if(NOT in_probe)
   message(FATAL_ERROR "the probe's wide division shows none of ${routines} to ${NM}: the check cannot see them")
+endif()
+
+symbols_of("${PROGRAM}" program_symbols)
+string(JOIN "\n" program_symbols ${program_symbols})
+if(NOT program_symbols MATCHES "[ \t][A-Za-z_]")
+  message(FATAL_ERROR "${PROGRAM} shows no symbol: the check cannot see its routines")
 endif()
 
 library_divisions_in("${PROGRAM}" in_program)

@@ -34,6 +34,9 @@ struct RunOptions {
     StandardOutput output = StandardOutput::captured;
     // The process's address-space limit in bytes (POSIX systems only).
     std::optional<std::uint64_t> addressSpaceLimit;
+    // The WebAssembly program's memory limit in bytes, which the WASI
+    // runner (cmake/wasi-run.mjs) sets as the maximum of its linear memory.
+    std::optional<std::uint64_t> wasiMemoryLimit;
 };
 
 RunResult runTevu(const RunOptions& options);

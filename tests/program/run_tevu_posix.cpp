@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 // Runs the program with fork and exec: pipes for its output, /dev/full for an
-// unwritable standard output, setrlimit for an address-space limit, and a
-// pseudo-terminal for a run as on a terminal.
+// unwritable standard output, setrlimit for an address-space limit (the WASI
+// runner's option for a WebAssembly program's memory), and a pseudo-terminal
+// for a run as on a terminal.
 
 #include "program/run_tevu.hpp"
 
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <iterator>
+#include <string>
 
 #include "program_under_test.hpp"
 
@@ -23,10 +25,14 @@ namespace tevu::program {
 
 namespace {
 
-[[noreturn]] void execTevu(const std::vector<std::string>& arguments)
+[[noreturn]] void execTevu(const RunOptions& options)
 {
     std::vector<std::string> words(std::begin(programLaunch), std::end(programLaunch));
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    if (options.wasiMemoryLimit) {
+        // The runner's option goes before the program, the launch's last word.
+        words.insert(words.end() - 1, "--memory-limit=" + std::to_string(*options.wasiMemoryLimit));
+    }
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -104,7 +110,7 @@ RunResult runTevu(const RunOptions& options)
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execTevu(options.arguments);
+        execTevu(options);
     }
     RunResult result;
     if (captured) {
@@ -128,7 +134,7 @@ TerminalRun startTevuOnTerminal()
     TerminalRun run;
     const pid_t child = forkpty(&run.terminal, nullptr, nullptr, nullptr);
     if (child == 0) {
-        execTevu({});
+        execTevu(RunOptions{});
     }
     run.processId = child;
     return run;
