@@ -7,8 +7,8 @@
 #   component tevu   ->  tevu_<version>_<debian arch>.deb
 #                        tevu-<version>-1.<rpm arch>.rpm
 #   component bench  ->  tevu-bench_<version>_<debian arch>.deb
-#                        tevu-bench-<version>-1.<rpm arch>.rpm
-#                        (where the build has tevu-bench, that is Google Benchmark)
+#                        (where the build has tevu-bench, that is Google
+#                        Benchmark; no .rpm, packaging/cpack_generator.cmake)
 #   cpack -G DEB, cpack -G RPM in the build folder; packaging/check-package.sh
 #   checks the result.
 # Windows:
@@ -175,12 +175,6 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_TEVU_PACKAGE_NAME tevu)
 set(CPACK_RPM_TEVU_PACKAGE_SUMMARY "${tevu_summary}")
 set(CPACK_RPM_TEVU_PACKAGE_DESCRIPTION "${tevu_description}")
-set(CPACK_RPM_BENCH_PACKAGE_NAME tevu-bench)
-set(CPACK_RPM_BENCH_PACKAGE_SUMMARY "${bench_summary}")
-set(CPACK_RPM_BENCH_PACKAGE_DESCRIPTION "${bench_description}")
-# RPM distributions name a Python module by what it provides, python3dist().
-set(CPACK_RPM_BENCH_PACKAGE_REQUIRES "python3, python3dist(matplotlib), python3dist(numpy)")
-set(CPACK_RPM_BENCH_PACKAGE_SUGGESTS "python3dist(scipy)")
 set(CPACK_RPM_CHANGELOG_FILE "${notes}/rpm-changelog")
 # The packager, who is also the maintainer, in the Packager tag.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")

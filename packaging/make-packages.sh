@@ -9,16 +9,22 @@
 #   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
 #                     (the build environment) and SHA256SUMS
 # then checks each package (packaging/check-package.sh) and runs each static
-# tevu where nothing else is (tests/static_run_check.sh).
+# tevu where nothing else is (tests/static_run_check.sh), and before it writes
+# SHA256SUMS checks what the README promises of the release's files
+# (packaging/check-release.py): their names against its table of machines,
+# every archive member owned by root, 0644 or 0755 and dated
+# SOURCE_DATE_EPOCH, and the source release's time and commit.
 #
 #   make-packages.sh [TARGET...]      TARGET: a Debian architecture or win64
 #
-# PACKAGE_CHECKS=no leaves the checks out, for a second build whose bytes are
-# compared with a checked first one.
+# PACKAGE_CHECKS=no leaves the package checks out, for a second build whose
+# bytes are compared with a checked first one; the release's checks, which
+# take seconds, always run.
 #
-# Every time stamp is SOURCE_DATE_EPOCH: from the environment, else the
-# commit's time, else the SOURCE_DATE_EPOCH file of a source release. Two
-# builds of one commit give the same bytes, in any folder, at any time.
+# Every time stamp is SOURCE_DATE_EPOCH, the commit's time: from git in a
+# checkout, else from the SOURCE_DATE_EPOCH file of a source release, else
+# from the environment. Two builds of one commit give the same bytes, in any
+# folder, at any time, by any user.
 # A target whose compiler is missing is left out, with the Debian packages
 # that bring it; nothing of it stays in dist/ and the script exits 1.
 set -euo pipefail
@@ -65,19 +71,40 @@ done
 version=$(sed -n 's/^project(tevu VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || die "no project(tevu VERSION ...) line in CMakeLists.txt"
 
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    elif [[ -f SOURCE_DATE_EPOCH ]]; then
-        SOURCE_DATE_EPOCH=$(<SOURCE_DATE_EPOCH)
-    else
-        die "no SOURCE_DATE_EPOCH: neither a git checkout nor a source release"
+# The commit: this folder's own git checkout (not one that merely encloses
+# it, as when a source release is unpacked inside a clone), else the
+# SOURCE_DATE_EPOCH and GIT_COMMIT files that a source release carries.
+checkout=no
+commit=""
+commit_time=""
+if [[ -e $root/.git ]]; then
+    # git refuses a checkout that another user owns; say so rather than take
+    # the folder for a source release.
+    git rev-parse --verify -q HEAD >/dev/null 2>&1 ||
+        die "git cannot read the checkout $root: $(git rev-parse HEAD 2>&1 | head -n 1)"
+    checkout=yes
+    commit=$(git rev-parse HEAD)
+    commit_time=$(git log -1 --format=%ct)
+elif [[ -f SOURCE_DATE_EPOCH ]]; then
+    commit_time=$(<SOURCE_DATE_EPOCH)
+    [[ ! -f GIT_COMMIT ]] || commit=$(<GIT_COMMIT)
+fi
+if [[ -n $commit_time ]]; then
+    if [[ -n ${SOURCE_DATE_EPOCH:-} && $SOURCE_DATE_EPOCH != "$commit_time" ]]; then
+        die "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH in the environment is not the commit's time" \
+            "($commit_time), which dates every file of the release: unset it"
     fi
+    SOURCE_DATE_EPOCH=$commit_time
+elif [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    die "no SOURCE_DATE_EPOCH: neither a git checkout nor a source release, and none in the environment"
 fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a number of seconds"
 export SOURCE_DATE_EPOCH
-# Archives and compilers see the same clock and zone in every build.
+# Archives and compilers see the same clock and zone in every build, and the
+# tools' messages that the build record quotes come in one language
+# (LANGUAGE outranks LC_ALL=C.UTF-8 for gettext).
 export TZ=UTC LC_ALL=C.UTF-8
+unset LANGUAGE
 umask 022
 
 # dist/ holds one release: this run's, of this commit, and nothing older.
@@ -104,6 +131,18 @@ target_files() {
     fi
 }
 
+# with_own_home FOLDER COMMAND...: runs COMMAND with a home folder of its own
+# in FOLDER. rpmbuild reads the user's ~/.rpmmacros, which could change the
+# package, and Debian's rpm keeps a database in ~/.rpmdb, which must not land
+# in the source tree when the home folder is there.
+with_own_home() {
+    local home=$1/home
+    shift
+    rm -rf "$home"
+    mkdir -p "$home"
+    HOME=$home "$@"
+}
+
 # Configures one build folder of a target's preset without tests.
 configure() { # PRESET FOLDER OPTION...
     local preset=$1 folder=$2
@@ -120,7 +159,7 @@ build_linux_packages() { # TARGET PRESET
     configure "$preset" "$folder"
     cmake --build "$folder" -j "$jobs"
     rm -f "$folder"/*.deb "$folder"/*.rpm "$folder/packages.list"
-    (cd "$folder" && cpack -G DEB && cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
+    (cd "$folder" && cpack -G DEB && with_own_home "$folder" cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
         { cat "$folder.cpack.log" >&2; return 1; }
     local made
     for made in "$folder"/*.deb "$folder"/*.rpm; do
@@ -149,6 +188,10 @@ build_static_tarball() { # TARGET PRESET MACHINE
     reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
 }
 
+# tevu-<version>-win64.zip: cpack's zip, written again as every archive of
+# the release is made (packaging/reproducible_zip.py). cpack 3.25 takes each
+# member's owner from the building user and their order from the file
+# system's.
 build_windows_zip() {
     local folder=$pkg/win64
     mkdir -p "$folder"
@@ -157,17 +200,19 @@ build_windows_zip() {
     rm -f "$folder"/*.zip
     (cd "$folder" && cpack -G ZIP) >"$folder.cpack.log" 2>&1 ||
         { cat "$folder.cpack.log" >&2; return 1; }
-    cp "$folder/tevu-$version-win64.zip" "$dist/"
+    python3 packaging/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip"
 }
 
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
-# release, the release's own files), with SOURCE_DATE_EPOCH at the root for
-# builds that have no commit to read it from.
+# release, the release's own files), with the commit's time and name at the
+# root, SOURCE_DATE_EPOCH and GIT_COMMIT, for builds that have no commit to
+# read them from: a build from the source release dates its files and names
+# its commit in the build record as a build from the clone does.
 build_source_release() {
     local name=tevu-$version stage=$pkg/source
     rm -rf "$stage"
     mkdir -p "$stage/$name"
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    if [[ $checkout == yes ]]; then
         if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
             say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
         fi
@@ -176,6 +221,9 @@ build_source_release() {
         tar --exclude=./build --exclude=./dist -cf - . | tar -x -C "$stage/$name"
     fi
     echo "$SOURCE_DATE_EPOCH" >"$stage/$name/SOURCE_DATE_EPOCH"
+    if [[ -n $commit ]]; then
+        echo "$commit" >"$stage/$name/GIT_COMMIT"
+    fi
     reproducible_tar "$dist/$name.tar.gz" "$stage" "$name"
 }
 
@@ -194,8 +242,8 @@ write_buildinfo() { # TARGET...
         echo "Format: 1.0"
         echo "Source: tevu"
         echo "Version: $version"
-        if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-            echo "Git-Commit: $(git rev-parse HEAD)"
+        if [[ -n $commit ]]; then
+            echo "Git-Commit: $commit"
         fi
         echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
         echo "Targets: ${listed[*]}"
@@ -331,6 +379,38 @@ else
 fi
 
 build_source_release
+
+# The release's own checks (packaging/check-release.py), before SHA256SUMS
+# vouches for its files: a file that fails is not released, nor is the rest
+# of its target.
+check_release() {
+    local rejected status=0 target released=()
+    rejected=$(python3 packaging/check-release.py "$dist" --readme README.md --version "$version" \
+        --epoch "$SOURCE_DATE_EPOCH" --commit "$commit") || status=$?
+    if [[ $status -gt 1 ]]; then
+        die "the release's files cannot be checked (packaging/check-release.py exits with status $status)"
+    fi
+    [[ -n $rejected ]] || return 0
+    for target in "${checked[@]}"; do
+        if grep -qxF -f <(target_files "$target" | xargs -n 1 basename) <<<"$rejected"; then
+            say "$target: failed the release's checks; its packages are removed from dist/"
+            rm -f $(target_files "$target")
+            failed+=("$target")
+        else
+            released+=("$target")
+        fi
+    done
+    checked=("${released[@]}")
+    local name
+    while IFS= read -r name; do
+        if [[ -e $dist/$name ]]; then
+            say "$name: failed the release's checks; removed from dist/"
+            rm -f "${dist:?}/$name"
+            failed+=("$name")
+        fi
+    done <<<"$rejected"
+}
+check_release
 write_buildinfo "${checked[@]}"
 
 # SHA256SUMS covers every file of the release, sorted by name.
