@@ -194,8 +194,8 @@ unpack_rpm() {
         fail "rpm -K rejects it: $output"
         return 1
     fi
-    if ! (cd "$root" && rpm2cpio "$package_file" | cpio -idm --quiet --no-absolute-filenames) \
-            2>"$scratch/unpack.err"; then
+    if ! rpm2cpio "$package_file" 2>"$scratch/unpack.err" |
+            (cd "$root" && cpio -idm --quiet --no-absolute-filenames 2>>"$scratch/unpack.err"); then
         fail "rpm2cpio | cpio -i failed: $(cat "$scratch/unpack.err")"
         return 1
     fi
