@@ -260,6 +260,26 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
           ${CMAKE_BINARY_DIR}/package-faults/${fault})
       set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages)
     endforeach()
+    # The release's checks (packaging/check-release.py) pass a small release
+    # made as make-packages.sh makes one, and reject each planted fault in it.
+    if(tevu_source_date_epoch)
+      set(release_faults none tar-owner-kept tar-mode-kept tar-time-kept static-debian-arch
+                         static-other-processor source-no-epoch source-other-epoch
+                         source-other-commit zip-as-libarchive deb-owner-kept rpm-debian-library)
+      foreach(fault IN LISTS release_faults)
+        if(fault STREQUAL "none")
+          set(name check_release_passes_the_release)
+        else()
+          set(name check_release_rejects.${fault})
+        endif()
+        add_test(NAME ${name}
+          COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_release_faults.sh ${fault}
+            ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/release-faults/${fault} ${tevu_source_date_epoch} ${CMAKE_COMMAND})
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tevu_packages
+          SKIP_REGULAR_EXPRESSION "SKIPPED:")
+      endforeach()
+    endif()
   endif()
   # The symbol-version mapping that riscv64's and s390x's .deb use, against
   # Debian's own answer on this target.

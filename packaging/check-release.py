@@ -162,6 +162,8 @@ def rpm_members(path):
     for line in output.splitlines():
         # path size mtime digest mode owner group isconfig isdoc rdev symlink
         fields = line.split()
+        if len(fields) < 11:  # "(contains no files)"
+            continue
         mode = int(fields[4], 8)
         kind = {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(mode & 0o170000,
                                                                                       "special file")

@@ -111,13 +111,9 @@ umask 022
 rm -rf "$dist"
 mkdir -p "$dist" "$pkg"
 
-# tar as every archive of the release is made: members sorted by name, owned
-# by root, dated SOURCE_DATE_EPOCH, modes from the umask alone; gzip without
-# a name or time of its own.
-reproducible_tar() { # OUTPUT DIR MEMBER
-    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-        --mode='u+rw,go-w,go+rX' --format=gnu -C "$2" -cf - "$3" | gzip -9n >"$1"
-}
+# The tarballs, as every archive of the release is made: reproducible_tar,
+# make_source_release.
+source packaging/release_archives.sh
 
 # The files a target leaves in dist/, for removal when the target fails.
 target_files() {
@@ -205,26 +201,14 @@ build_windows_zip() {
 
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
 # release, the release's own files), with the commit's time and name at the
-# root, SOURCE_DATE_EPOCH and GIT_COMMIT, for builds that have no commit to
-# read them from: a build from the source release dates its files and names
-# its commit in the build record as a build from the clone does.
+# root, SOURCE_DATE_EPOCH and GIT_COMMIT: a build from the source release
+# dates its files and names its commit in the build record as a build from
+# the clone does.
 build_source_release() {
-    local name=tevu-$version stage=$pkg/source
-    rm -rf "$stage"
-    mkdir -p "$stage/$name"
-    if [[ $checkout == yes ]]; then
-        if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-            say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
-        fi
-        git archive --format=tar HEAD | tar -x -C "$stage/$name"
-    else
-        tar --exclude=./build --exclude=./dist -cf - . | tar -x -C "$stage/$name"
+    if [[ $checkout == yes && -n $(git status --porcelain --untracked-files=no) ]]; then
+        say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
     fi
-    echo "$SOURCE_DATE_EPOCH" >"$stage/$name/SOURCE_DATE_EPOCH"
-    if [[ -n $commit ]]; then
-        echo "$commit" >"$stage/$name/GIT_COMMIT"
-    fi
-    reproducible_tar "$dist/$name.tar.gz" "$stage" "$name"
+    make_source_release "$dist/tevu-$version.tar.gz" "$pkg/source" "tevu-$version"
 }
 
 # The build environment as a Debian .buildinfo records it: the host, the
