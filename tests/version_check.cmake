@@ -59,7 +59,8 @@ if(INSTALL_TO)
   endif()
 endif()
 
-file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[")
+# The newest release's entry: an Unreleased section above it names no version.
+file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[[0-9]")
 list(APPEND entries "(none)")
 list(GET entries 0 newest)
 if(NOT newest MATCHES "^## \\[${versionLiteral}\\] - [0-9]+-[0-9]+-[0-9]+$")
