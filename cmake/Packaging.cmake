@@ -264,7 +264,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
     # made as make-packages.sh makes one, and reject each planted fault in it.
     if(tevu_source_date_epoch)
       set(release_faults none tar-owner-kept tar-mode-kept tar-time-kept static-debian-arch
-                         static-other-processor source-no-epoch source-other-epoch
+                         static-other-processor rpm-left-out source-no-epoch source-other-epoch
                          source-other-commit zip-as-libarchive deb-owner-kept rpm-debian-library)
       foreach(fault IN LISTS release_faults)
         if(fault STREQUAL "none")

@@ -21,6 +21,7 @@
 #   tar-time-kept         the static tarball made without --mtime
 #   static-debian-arch    the static tarball named for the Debian architecture (linux-amd64)
 #   static-other-processor  the static tarball's bin/tevu built for another processor
+#   rpm-left-out          the row's .rpm missing beside its .deb and static tarball
 #   source-no-epoch       the source release without its SOURCE_DATE_EPOCH
 #   source-other-epoch    the source release's SOURCE_DATE_EPOCH an hour early
 #   source-other-commit   the source release's GIT_COMMIT another commit
@@ -151,6 +152,10 @@ case "$fault" in
         printf '\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000' \
             >"$scratch/static/$static/bin/tevu"
         reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "$static" ;;
+    rpm-left-out)
+        rpm_name=$(basename "$packages"/tevu-[0-9]*.rpm)
+        planted=$deb_name expected="ships without $rpm_name, which the same row of README.md's table"
+        rm "$dist/$rpm_name" ;;
     source-no-epoch)
         planted=tevu-$version.tar.gz expected="holds no tevu-$version/SOURCE_DATE_EPOCH"
         remake_source_release rm SOURCE_DATE_EPOCH ;;
