@@ -263,9 +263,10 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
     # The release's checks (packaging/check-release.py) pass a small release
     # made as make-packages.sh makes one, and reject each planted fault in it.
     if(tevu_source_date_epoch)
-      set(release_faults none tar-owner-kept tar-mode-kept tar-time-kept static-debian-arch
-                         static-other-processor rpm-left-out source-no-epoch source-other-epoch
-                         source-other-commit zip-as-libarchive deb-owner-kept rpm-debian-library)
+      set(release_faults none tar-owner-kept tar-uid-kept tar-gid-kept tar-mode-kept tar-time-kept
+                         static-debian-arch static-other-processor static-other-folder rpm-left-out
+                         source-no-epoch source-other-epoch source-other-commit zip-as-libarchive
+                         zip-dos-time zip-unsorted deb-owner-kept rpm-debian-library)
       foreach(fault IN LISTS release_faults)
         if(fault STREQUAL "none")
           set(name check_release_passes_the_release)

@@ -16,7 +16,8 @@
 2. Members. Every member of every archive (tarballs, zips, the .deb's data,
    the .rpm's header and payload) is owned by root (uid and gid 0, or the
    name root), has mode 0644 or 0755 (a folder 0755; a symbolic link any),
-   and is dated SECONDS, the commit's time.
+   and is dated SECONDS, the commit's time; a tarball's or zip's members are
+   sorted by name.
 3. A tarball holds one folder named as the tarball is, and nothing beside
    it. The source release tevu-V.tar.gz has tevu-V/SOURCE_DATE_EPOCH
    holding SECONDS and, given HASH, tevu-V/GIT_COMMIT holding HASH.
@@ -312,9 +313,18 @@ class Release:
         if members is None:
             return {}
         programs, faults, count = {}, [], 0
+        # The archives the release writes itself list their members sorted
+        # by name, each folder before what it holds: in the order of the
+        # names' components (tar --sort=name, reproducible_zip.py).
+        sorted_by_name = name.endswith((".tar.gz", ".zip"))
+        previous, disorder = None, None
         try:
             for member in members:
                 count += 1
+                key = member.name.rstrip("/").split("/")
+                if sorted_by_name and previous and key < previous[0] and not disorder:
+                    disorder = f"its members are not sorted by name: {member.name} comes after {previous[1]}"
+                previous = (key, member.name)
                 problems = member_problems(member, self.epoch)
                 if problems:
                     faults.append(f"{member.name}: {', '.join(problems)}")
@@ -325,6 +335,8 @@ class Release:
         except (ValueError, OSError, tarfile.TarError, zipfile.BadZipFile) as error:
             self.reject(name, f"cannot be read: {error}")
             return programs
+        if disorder:
+            self.reject(name, disorder)
         if faults:
             rest = len(faults) - SHOWN_MEMBERS
             self.reject(name, f"{len(faults)} of its {count} members differ from root, 0644 or 0755 and "

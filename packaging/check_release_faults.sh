@@ -17,15 +17,20 @@
 # nothing, and the release must pass whole. FAULT is one of:
 #   none                  nothing: every file passes
 #   tar-owner-kept        the static tarball made without --owner=0 --group=0 --numeric-owner
+#   tar-uid-kept          ... without --owner=0 alone: the user's uid, by number
+#   tar-gid-kept          ... without --group=0 alone: the user's gid, by number
 #   tar-mode-kept         the static tarball made without --mode (umask 077's 0600 and 0700)
 #   tar-time-kept         the static tarball made without --mtime
 #   static-debian-arch    the static tarball named for the Debian architecture (linux-amd64)
 #   static-other-processor  the static tarball's bin/tevu built for another processor
+#   static-other-folder   the static tarball's folder named for the Debian architecture
 #   rpm-left-out          the row's .rpm missing beside its .deb and static tarball
 #   source-no-epoch       the source release without its SOURCE_DATE_EPOCH
 #   source-other-epoch    the source release's SOURCE_DATE_EPOCH an hour early
 #   source-other-commit   the source release's GIT_COMMIT another commit
 #   zip-as-libarchive     the zip as libarchive (cpack) writes it: the builder's uid and gid
+#   zip-dos-time          the zip's members dated a day early, with no extended time stamp
+#   zip-unsorted          the zip's members in reverse order
 #   deb-owner-kept        the .deb's data owned by the user who built it
 #   rpm-debian-library    an .rpm requiring libbenchmark.so.1debian
 
@@ -121,6 +126,24 @@ remake_source_release() {
     reproducible_tar "$dist/tevu-$version.tar.gz" "$scratch/unpacked" "tevu-$version"
 }
 
+# rezip WHAT: the zip written again with one slip: its members in reverse
+# order, or dated a day early in the DOS time alone (no extended time stamp).
+rezip() {
+    python3 - "$dist/$zip_folder.zip" "$scratch/rezipped.zip" "$1" <<'PYTHON'
+import os, struct, sys, time, zipfile
+source, target, what = sys.argv[1:]
+with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w") as new:
+    members = old.infolist()
+    for member in members[::-1] if what == "reversed" else members:
+        data = old.read(member)
+        if what == "dos-time":
+            member.date_time = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]) - 86400)[:6]
+            member.extra = struct.pack("<HHBBIBI", 0x7875, 11, 1, 4, 0, 4, 0)
+        new.writestr(member, data)
+PYTHON
+    mv "$scratch/rezipped.zip" "$dist/$zip_folder.zip"
+}
+
 # tar_static OPTION...: the static tarball made with OPTION... in place of
 # reproducible_tar's own.
 tar_static() {
@@ -133,6 +156,12 @@ case "$fault" in
     tar-owner-kept)
         planted=$static.tar.gz expected='not root'
         tar_static --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
+    tar-uid-kept)
+        planted=$static.tar.gz expected='not root'
+        tar_static --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
+    tar-gid-kept)
+        planted=$static.tar.gz expected='not root'
+        tar_static --owner=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
     tar-mode-kept)
         planted=$static.tar.gz expected='mode 0600, not 0644 or 0755'
         tar_static --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" ;;
@@ -152,6 +181,12 @@ case "$fault" in
         printf '\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000' \
             >"$scratch/static/$static/bin/tevu"
         reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "$static" ;;
+    static-other-folder)
+        arch=${deb_name##*_}
+        arch=${arch%.deb}
+        planted=$static.tar.gz expected="holds tevu-$version-linux-$arch outside its folder $static/"
+        mv "$scratch/static/$static" "$scratch/static/tevu-$version-linux-$arch"
+        reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "tevu-$version-linux-$arch" ;;
     rpm-left-out)
         rpm_name=$(basename "$packages"/tevu-[0-9]*.rpm)
         planted=$deb_name expected="ships without $rpm_name, which the same row of README.md's table"
@@ -172,6 +207,12 @@ case "$fault" in
     zip-as-libarchive)
         planted=$zip_folder.zip expected='not root'
         cp "$scratch/libarchive.zip" "$dist/$planted" ;;
+    zip-dos-time)
+        planted=$zip_folder.zip expected="not SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
+        rezip dos-time ;;
+    zip-unsorted)
+        planted=$zip_folder.zip expected='its members are not sorted by name'
+        rezip reversed ;;
     deb-owner-kept)
         planted=$deb_name expected='not root'
         rm -rf "$scratch/tree"
