@@ -17,8 +17,8 @@
 #      Google Benchmark, which it links, has a library name that no RPM
 #      distribution provides); it unpacks (dpkg-deb -x) or installs
 #      (rpm --root, into a fresh database; for another user than root in a
-#      user namespace) into a scratch root, and every program in it has its
-#      gzipped manual page there;
+#      user namespace where there is one) into a scratch root, and every
+#      program in it has its gzipped manual page there;
 #   3. its programs are built for the package's processor and run from that
 #      root, natively or under the processor's qemu-user: tevu prints its two
 #      lines, tevu-bench lists the battery's 22 kernels in order,
@@ -160,20 +160,15 @@ unpack_deb() {
     fi
 }
 
-# rpm --root changes root into the scratch root and sets every file's owner,
-# which takes root: another user runs it as root of a user namespace of its
-# own (unshare -r), which maps that root to the user. Where the kernel
-# allows no such namespace, the package is unpacked instead, as rpm would
-# install it: its signatures and digests checked (rpm -K), its payload
-# unpacked (rpm2cpio), and every file of rpm's own listing (rpm -qp --dump)
-# found there with its size, mode and SHA-256 digest.
+# rpm --root as root changes root into the scratch root and sets every
+# file's owner. Another user runs it as root of a user namespace of its own
+# (unshare -r), where it does the same; where the kernel allows no such
+# namespace, rpm runs as that user, and then neither changes root nor sets
+# owners, which a package without scriptlets does not need. (Under fakeroot
+# rpm believes itself root and fails to change root.)
 install_rpm() {
     local as_root=() ignore_arch=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! unshare -r true 2>/dev/null; then
-            unpack_rpm
-            return
-        fi
+    if [ "$(id -u)" -ne 0 ] && unshare -r true 2>/dev/null; then
         as_root=(unshare -r)
     fi
     [ "$target_native" = 1 ] || ignore_arch=(--ignorearch)
@@ -184,37 +179,6 @@ install_rpm() {
             cat "$scratch/unpack.err")"
         return 1
     fi
-}
-
-unpack_rpm() {
-    local output path size mode digest file
-    need rpm2cpio rpm2cpio
-    need cpio cpio
-    if ! output=$(rpm -K "$package_file" 2>&1) || ! printf '%s\n' "$output" | grep -q 'digests'; then
-        fail "rpm -K rejects it: $output"
-        return 1
-    fi
-    if ! rpm2cpio "$package_file" 2>"$scratch/unpack.err" |
-            (cd "$root" && cpio -idm --quiet --no-absolute-filenames 2>>"$scratch/unpack.err"); then
-        fail "rpm2cpio | cpio -i failed: $(cat "$scratch/unpack.err")"
-        return 1
-    fi
-    # --dump: path size mtime digest mode owner group isconfig isdoc rdev symlink
-    while read -r path size _ digest mode _; do
-        file="$root$path"
-        case $mode in
-            0100*)
-                if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" != "$size" ] ||
-                   [ "$(sha256sum < "$file" | cut -d' ' -f1)" != "$digest" ] ||
-                   [ "$(stat -c %a "$file")" != "$(printf '%o' $((8#$mode & 8#7777)))" ]; then
-                    fail "its payload's $path is not the file its header lists"
-                fi ;;
-            040*) [ -d "$file" ] || fail "its payload lacks the folder $path" ;;
-            0120*) [ -L "$file" ] || fail "its payload lacks the symbolic link $path" ;;
-        esac
-    done < <(rpm -qp --dump "$package_file" 2>/dev/null)
-    echo "$program: $package_file: no user namespace here (unshare -r fails); unpacked and" \
-         "compared with rpm's listing instead of installed" >&2
 }
 
 # Every program has its manual page, gzipped, in section 1.
