@@ -266,10 +266,13 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
       set(release_faults none tar-owner-kept tar-uid-kept tar-gid-kept tar-mode-kept tar-time-kept
                          static-debian-arch static-other-processor static-other-folder rpm-left-out
                          source-no-epoch source-other-epoch source-other-commit zip-as-libarchive
-                         zip-dos-time zip-unsorted deb-owner-kept rpm-debian-library)
+                         zip-dos-time zip-unsorted deb-owner-kept rpm-debian-library
+                         nested-source-release)
       foreach(fault IN LISTS release_faults)
         if(fault STREQUAL "none")
           set(name check_release_passes_the_release)
+        elseif(fault STREQUAL "nested-source-release")
+          set(name release_commit_of_a_source_release_inside_a_checkout)
         else()
           set(name check_release_rejects.${fault})
         endif()

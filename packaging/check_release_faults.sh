@@ -33,6 +33,9 @@
 #   zip-unsorted          the zip's members in reverse order
 #   deb-owner-kept        the .deb's data owned by the user who built it
 #   rpm-debian-library    an .rpm requiring libbenchmark.so.1debian
+# and one case of another kind:
+#   nested-source-release the source release unpacked inside another git
+#                         checkout, where the commit read is the release's own
 
 set -euo pipefail
 
@@ -71,15 +74,8 @@ if [ -z "$machine" ]; then
 fi
 
 # The commit, as make-packages.sh reads it.
-checkout=no
-commit=""
-if [ -e "$source_root/.git" ]; then
-    checkout=yes
-    commit=$(git -C "$source_root" rev-parse HEAD)
-elif [ -f "$source_root/GIT_COMMIT" ]; then
-    commit=$(<"$source_root/GIT_COMMIT")
-fi
 source "$here/release_archives.sh"
+release_commit "$source_root"
 
 rm -rf "${scratch:?}"/*
 dist=$scratch/dist
@@ -234,6 +230,23 @@ case "$fault" in
         rpmbuild -bb --quiet --target "$arch" --define "_topdir $scratch/rpm" \
             --define "use_source_date_epoch_as_buildtime 1" "$scratch/rpm/recipe" >/dev/null 2>&1
         cp "$scratch"/rpm/RPMS/*/*.rpm "$dist/$planted" ;;
+    nested-source-release)
+        mkdir "$scratch/clone"
+        git -C "$scratch/clone" init -q
+        GIT_COMMITTER_DATE=@1000000000 git -C "$scratch/clone" -c user.name=tevu \
+            -c user.email=tevu@example.invalid commit -q --allow-empty -m other
+        tar -xzf "$dist/tevu-$version.tar.gz" -C "$scratch/clone"
+        expected_commit=$commit
+        release_commit "$scratch/clone/tevu-$version"
+        if [ "$checkout" != no ] || [ "$commit_time" != "$SOURCE_DATE_EPOCH" ] ||
+           [ "$commit" != "$expected_commit" ]; then
+            echo "$program: in a source release inside another checkout, release_commit reads" \
+                 "checkout=$checkout commit=$commit commit_time=$commit_time, not the release's" \
+                 "no, $expected_commit, $SOURCE_DATE_EPOCH" >&2
+            exit 1
+        fi
+        echo "$program: a source release inside another checkout names its own commit"
+        exit 0 ;;
     *)
         echo "$program: no fault named $fault" >&2
         exit 2 ;;

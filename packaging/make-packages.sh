@@ -71,24 +71,9 @@ done
 version=$(sed -n 's/^project(tevu VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || die "no project(tevu VERSION ...) line in CMakeLists.txt"
 
-# The commit: this folder's own git checkout (not one that merely encloses
-# it, as when a source release is unpacked inside a clone), else the
-# SOURCE_DATE_EPOCH and GIT_COMMIT files that a source release carries.
-checkout=no
-commit=""
-commit_time=""
-if [[ -e $root/.git ]]; then
-    # git refuses a checkout that another user owns; say so rather than take
-    # the folder for a source release.
-    git rev-parse --verify -q HEAD >/dev/null 2>&1 ||
-        die "git cannot read the checkout $root: $(git rev-parse HEAD 2>&1 | head -n 1)"
-    checkout=yes
-    commit=$(git rev-parse HEAD)
-    commit_time=$(git log -1 --format=%ct)
-elif [[ -f SOURCE_DATE_EPOCH ]]; then
-    commit_time=$(<SOURCE_DATE_EPOCH)
-    [[ ! -f GIT_COMMIT ]] || commit=$(<GIT_COMMIT)
-fi
+# The commit (release_commit, packaging/release_archives.sh).
+source packaging/release_archives.sh
+release_commit "$root" || die "git cannot read the checkout $root: $(git rev-parse HEAD 2>&1 | head -n 1)"
 if [[ -n $commit_time ]]; then
     if [[ -n ${SOURCE_DATE_EPOCH:-} && $SOURCE_DATE_EPOCH != "$commit_time" ]]; then
         die "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH in the environment is not the commit's time" \
@@ -111,9 +96,8 @@ umask 022
 rm -rf "$dist"
 mkdir -p "$dist" "$pkg"
 
-# The tarballs, as every archive of the release is made: reproducible_tar,
-# make_source_release.
-source packaging/release_archives.sh
+# The tarballs, as every archive of the release is made: reproducible_tar and
+# make_source_release (packaging/release_archives.sh, sourced above).
 
 # The files a target leaves in dist/, for removal when the target fails.
 target_files() {
