@@ -123,6 +123,12 @@ def finish(process, what):
         raise ValueError(f"{what} failed: {error}")
 
 
+def kind_of(mode):
+    """The kind of file a Unix mode's type bits name."""
+    return {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(mode & 0o170000,
+                                                                               "special file")
+
+
 def tar_members(tar):
     kinds = {tarfile.REGTYPE: "file", tarfile.AREGTYPE: "file", tarfile.DIRTYPE: "folder",
              tarfile.SYMTYPE: "symbolic link", tarfile.LNKTYPE: "hard link"}
@@ -166,9 +172,7 @@ def rpm_members(path):
         if len(fields) < 11:  # "(contains no files)"
             continue
         mode = int(fields[4], 8)
-        kind = {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(mode & 0o170000,
-                                                                                      "special file")
-        yield Member(f"{fields[0]} (header)", kind, mode & 0o7777, user=fields[5], group=fields[6],
+        yield Member(f"{fields[0]} (header)", kind_of(mode), mode & 0o7777, user=fields[5], group=fields[6],
                      mtime=int(fields[2]))
     process = run(["rpm2cpio", path])
     stream = process.stdout
@@ -182,8 +186,7 @@ def rpm_members(path):
         read_exactly(stream, -(110 + name_size) % 4)
         if name == "TRAILER!!!":
             break
-        kind = {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(mode & 0o170000,
-                                                                                      "special file")
+        kind = kind_of(mode)
         member = Member(f"{name} (payload)", kind, mode & 0o7777, uid, gid, mtime=mtime)
         data = read_exactly(stream, size)
         read_exactly(stream, -size % 4)
@@ -233,8 +236,7 @@ def zip_members(path, epoch):
     with zipfile.ZipFile(path) as archive:
         for info in archive.infolist():
             mode = info.external_attr >> 16 if info.create_system == 3 else 0
-            kind = {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(
-                mode & 0o170000, "file" if not info.is_dir() else "folder")
+            kind = kind_of(mode) if mode & 0o170000 else "folder" if info.is_dir() else "file"
             uid, gid = zip_owner(info.extra)
             mtime = epoch
             dos_time = calendar.timegm(info.date_time + (0, 0, 0))
