@@ -44,6 +44,8 @@ import zipfile
 PROGRAM = "check-release"
 # Members a message lists for one archive before it counts the rest.
 SHOWN_MEMBERS = 3
+# The Debian package that brings each tool this check runs.
+TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
 ELF_MACHINES = {3: "Intel 80386", 20: "PowerPC", 21: "PowerPC64", 22: "IBM S/390", 40: "ARM",
                 62: "x86-64", 183: "AArch64", 243: "RISC-V"}
 
@@ -85,7 +87,8 @@ def read_readme(path):
             continue
         if set("".join(cells)) <= set("-: "):
             continue
-        rows.append((cells[0].strip("`"), [name for cell in cells[1:] for name in re.findall(r"`([^`]+)`", cell)]))
+        names = [name for cell in cells[1:] for name in re.findall(r"`([^`]+)`", cell)]
+        rows.append((cells[0].strip("`"), names))
     if not rows:
         raise CannotCheck(f"{path} has no table of machines (a table whose header names `uname -m`)")
     return rows, set(re.findall(r"`([^`\s]+)`", text))
@@ -114,7 +117,7 @@ def run(command, **options):
         return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
     except FileNotFoundError:
         raise CannotCheck(f"{command[0]} not found: install the Debian package "
-                          f"{ {'dpkg-deb': 'dpkg', 'rpm': 'rpm', 'rpm2cpio': 'rpm2cpio'}.get(command[0], command[0])}")
+                          f"{TOOL_PACKAGES.get(command[0], command[0])}")
 
 
 def finish(process, what):
@@ -431,7 +434,8 @@ def check(arguments):
             for program, identity in programs.items():
                 identities.setdefault(identity, []).append(f"{name}: {program}")
         if len(identities) > 1:
-            listing = "; ".join(f"{identity} in {', '.join(where[:2])}" for identity, where in identities.items())
+            listing = "; ".join(f"{identity} in {', '.join(where[:2])}"
+                                for identity, where in identities.items())
             for name in present:
                 release.reject(name, f"its row of {readme}'s table ({machine}) holds programs for more "
                                f"than one processor: {listing}")

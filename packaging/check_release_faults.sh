@@ -195,7 +195,8 @@ case "$fault" in
         remake_source_release sh -c "echo $((SOURCE_DATE_EPOCH - 3600)) > SOURCE_DATE_EPOCH" ;;
     source-other-commit)
         if [ -z "$commit" ]; then
-            echo "SKIPPED: this tree names no commit (neither a git checkout nor a source release with GIT_COMMIT)"
+            echo "SKIPPED: this tree names no commit" \
+                 "(neither a git checkout nor a source release with GIT_COMMIT)"
             exit 0
         fi
         planted=tevu-$version.tar.gz expected="its GIT_COMMIT is '0000000000000000000000000000000000000000'"
