@@ -5,7 +5,7 @@
 # benchmark; `make test` builds and runs every test; `make packages` builds
 # every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
 # some: Debian architecture names, win64 and web; PACKAGE_CHECKS=no builds
-# without checking).
+# without the package checks, though with the release's own).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -7,8 +7,8 @@
 #   component tevu   ->  tevu_<version>_<debian arch>.deb
 #                        tevu-<version>-1.<rpm arch>.rpm
 #   component bench  ->  tevu-bench_<version>_<debian arch>.deb
-#                        tevu-bench-<version>-1.<rpm arch>.rpm
-#                        (where the build has tevu-bench, that is Google Benchmark)
+#                        (where the build has tevu-bench, that is Google
+#                        Benchmark; no .rpm, packaging/cpack_generator.cmake)
 #   cpack -G DEB, cpack -G RPM in the build folder; packaging/check-package.sh
 #   checks the result.
 # Windows:
@@ -185,12 +185,6 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_TEVU_PACKAGE_NAME tevu)
 set(CPACK_RPM_TEVU_PACKAGE_SUMMARY "${tevu_summary}")
 set(CPACK_RPM_TEVU_PACKAGE_DESCRIPTION "${tevu_description}")
-set(CPACK_RPM_BENCH_PACKAGE_NAME tevu-bench)
-set(CPACK_RPM_BENCH_PACKAGE_SUMMARY "${bench_summary}")
-set(CPACK_RPM_BENCH_PACKAGE_DESCRIPTION "${bench_description}")
-# RPM distributions name a Python module by what it provides, python3dist().
-set(CPACK_RPM_BENCH_PACKAGE_REQUIRES "python3, python3dist(matplotlib), python3dist(numpy)")
-set(CPACK_RPM_BENCH_PACKAGE_SUGGESTS "python3dist(scipy)")
 set(CPACK_RPM_CHANGELOG_FILE "${notes}/rpm-changelog")
 # The packager, who is also the maintainer, in the Packager tag.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
@@ -276,6 +270,30 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
           ${CMAKE_BINARY_DIR}/package-faults/${fault})
       set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages)
     endforeach()
+    # The release's checks (packaging/check-release.py) pass a small release
+    # made as make-packages.sh makes one, and reject each planted fault in it.
+    if(tevu_source_date_epoch)
+      set(release_faults none tar-owner-kept tar-uid-kept tar-gid-kept tar-mode-kept tar-time-kept
+                         static-debian-arch static-other-processor static-other-folder rpm-left-out
+                         source-no-epoch source-other-epoch source-other-commit zip-as-libarchive
+                         zip-dos-time zip-unsorted deb-owner-kept rpm-debian-library
+                         nested-source-release)
+      foreach(fault IN LISTS release_faults)
+        if(fault STREQUAL "none")
+          set(name check_release_passes_the_release)
+        elseif(fault STREQUAL "nested-source-release")
+          set(name release_commit_of_a_source_release_inside_a_checkout)
+        else()
+          set(name check_release_rejects.${fault})
+        endif()
+        add_test(NAME ${name}
+          COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_release_faults.sh ${fault}
+            ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/release-faults/${fault} ${tevu_source_date_epoch} ${CMAKE_COMMAND})
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tevu_packages
+          SKIP_REGULAR_EXPRESSION "SKIPPED:")
+      endforeach()
+    endif()
   endif()
   # The symbol-version mapping that riscv64's and s390x's .deb use, against
   # Debian's own answer on this target.

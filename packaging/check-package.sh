@@ -4,7 +4,7 @@
 #
 # check-package.sh FILE...
 #
-# Checks each of tevu's packages (.deb or .rpm, tevu or tevu-bench, any
+# Checks each of tevu's packages (tevu's .deb or .rpm, tevu-bench's .deb, any
 # target) as its distribution and its users would:
 #   1. its distribution's checker is quiet: lintian -E -I --pedantic for a
 #      .deb (every tag it prints fails, overridden ones are not printed);
@@ -13,8 +13,11 @@
 #   2. it bears its distribution's file name (NAME_VERSION_ARCH.deb,
 #      NAME-VERSION-RELEASE.ARCH.rpm) and its dependencies: tevu the C and
 #      C++ libraries only, tevu-bench Google Benchmark's library and
-#      tevu-plot's Python modules too; it unpacks (dpkg-deb -x) or installs
-#      (rpm --root, into a fresh database) into a scratch root, and every
+#      tevu-plot's Python modules too (tevu-bench has no .rpm: Debian's
+#      Google Benchmark, which it links, has a library name that no RPM
+#      distribution provides); it unpacks (dpkg-deb -x) or installs
+#      (rpm --root, into a fresh database; for another user than root in a
+#      user namespace where there is one) into a scratch root, and every
 #      program in it has its gzipped manual page there;
 #   3. its programs are built for the package's processor and run from that
 #      root, natively or under the processor's qemu-user: tevu prints its two
@@ -157,18 +160,23 @@ unpack_deb() {
     fi
 }
 
+# rpm --root as root changes root into the scratch root and sets every
+# file's owner. Another user runs it as root of a user namespace of its own
+# (unshare -r), where it does the same; where the kernel allows no such
+# namespace, rpm runs as that user, and then neither changes root nor sets
+# owners, which a package without scriptlets does not need. (Under fakeroot
+# rpm believes itself root and fails to change root.)
 install_rpm() {
     local as_root=() ignore_arch=()
-    # rpm sets every file's owner, which takes root or fakeroot.
-    if [ "$(id -u)" -ne 0 ]; then
-        need fakeroot fakeroot
-        as_root=(fakeroot)
+    if [ "$(id -u)" -ne 0 ] && unshare -r true 2>/dev/null; then
+        as_root=(unshare -r)
     fi
     [ "$target_native" = 1 ] || ignore_arch=(--ignorearch)
     if ! "${as_root[@]}" rpm --root "$root" --initdb 2>"$scratch/unpack.err" ||
        ! "${as_root[@]}" rpm --root "$root" -i --nodeps "${ignore_arch[@]}" "$package_file" \
              2>"$scratch/unpack.err"; then
-        fail "rpm --root SCRATCH -i --nodeps ${ignore_arch[*]} failed: $(cat "$scratch/unpack.err")"
+        fail "${as_root[*]}${as_root[*]:+ }rpm --root SCRATCH -i --nodeps ${ignore_arch[*]} failed: $(
+            cat "$scratch/unpack.err")"
         return 1
     fi
 }
@@ -244,20 +252,13 @@ check_dependencies() {
             ;;
         *.rpm)
             depends=$(rpm -qp --requires "$package_file" 2>/dev/null | sed 's/ .*//')
-            recommends=$(rpm -qp --suggests "$package_file" 2>/dev/null | sed 's/ .*//')
-            if [ "$package_name" = tevu ]; then
-                extra=$(printf '%s\n' "$depends" |
-                    grep -vE '^(libc|libm|libstdc\+\+|libgcc_s)\.so|^ld[-.]|^rtld\(|^rpmlib\(')
-                wanted="libc.so.6"
-                depends=$(printf '%s\n' "$depends" | sed 's/(.*//')
-            else
-                extra=""
-                wanted="libc.so.6 python3 python3dist(matplotlib) python3dist(numpy)"
-                printf '%s\n' "$depends" | grep -qE '^libbenchmark\.so' ||
-                    fail "does not require Google Benchmark's library"
-                printf '%s\n' "$recommends" | grep -qxF 'python3dist(scipy)' ||
-                    fail "does not suggest python3dist(scipy) (Suggests: $recommends)"
-                depends=$(printf '%s\n' "$depends" | sed 's/^\(lib[^(]*\)(.*/\1/')
+            extra=$(printf '%s\n' "$depends" |
+                grep -vE '^(libc|libm|libstdc\+\+|libgcc_s)\.so|^ld[-.]|^rtld\(|^rpmlib\(')
+            wanted="libc.so.6"
+            depends=$(printf '%s\n' "$depends" | sed 's/(.*//')
+            if [ "$package_name" != tevu ]; then
+                fail "$package_name has no .rpm: it links Google Benchmark by Debian's library name," \
+                     "which no RPM distribution provides"
             fi
             ;;
     esac

@@ -68,6 +68,12 @@ if(CPACK_GENERATOR STREQUAL "DEB")
 endif()
 
 if(CPACK_GENERATOR STREQUAL "RPM")
+  # tevu-bench goes out as a .deb alone: it links Google Benchmark's library,
+  # whose name Debian builds as libbenchmark.so.1debian, a name that no RPM
+  # distribution's package provides, so an .rpm of it would install nowhere.
+  # On an RPM distribution it builds from the source (README.md).
+  list(REMOVE_ITEM CPACK_COMPONENTS_ALL bench)
+
   # CPack 3.25 asks `${RPM_EXECUTABLE} --suggests` whether rpmbuild takes the
   # weak dependency tags but never sets RPM_EXECUTABLE, and so drops
   # Suggests (tevu-bench's python3-scipy) unless it is set here.

@@ -12,16 +12,22 @@
 #                     (the build environment) and SHA256SUMS
 # then checks each package (packaging/check-package.sh), runs each static
 # tevu where nothing else is (tests/static_run_check.sh) and the web zip's
-# tevu.wasm under node.
+# tevu.wasm under node, and before it writes
+# SHA256SUMS checks what the README promises of the release's files
+# (packaging/check-release.py): their names against its table of machines,
+# every archive member owned by root, 0644 or 0755 and dated
+# SOURCE_DATE_EPOCH, and the source release's time and commit.
 #
 #   make-packages.sh [TARGET...]      TARGET: a Debian architecture, win64 or web
 #
-# PACKAGE_CHECKS=no leaves the checks out, for a second build whose bytes are
-# compared with a checked first one.
+# PACKAGE_CHECKS=no leaves the package checks out, for a second build whose
+# bytes are compared with a checked first one; the release's checks, which
+# take seconds, always run.
 #
-# Every time stamp is SOURCE_DATE_EPOCH: from the environment, else the
-# commit's time, else the SOURCE_DATE_EPOCH file of a source release. Two
-# builds of one commit give the same bytes, in any folder, at any time.
+# Every time stamp is SOURCE_DATE_EPOCH, the commit's time: from git in a
+# checkout, else from the SOURCE_DATE_EPOCH file of a source release, else
+# from the environment. Two builds of one commit give the same bytes, in any
+# folder, at any time, by any user.
 # A target whose compiler is missing is left out, with the Debian packages
 # that bring it; nothing of it stays in dist/ and the script exits 1.
 set -euo pipefail
@@ -69,32 +75,33 @@ done
 version=$(sed -n 's/^project(tevu VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || die "no project(tevu VERSION ...) line in CMakeLists.txt"
 
-if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
-    elif [[ -f SOURCE_DATE_EPOCH ]]; then
-        SOURCE_DATE_EPOCH=$(<SOURCE_DATE_EPOCH)
-    else
-        die "no SOURCE_DATE_EPOCH: neither a git checkout nor a source release"
+# The commit (release_commit, packaging/release_archives.sh).
+source packaging/release_archives.sh
+release_commit "$root" || die "git cannot read the checkout $root: $(git rev-parse HEAD 2>&1 | head -n 1)"
+if [[ -n $commit_time ]]; then
+    if [[ -n ${SOURCE_DATE_EPOCH:-} && $SOURCE_DATE_EPOCH != "$commit_time" ]]; then
+        die "SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH in the environment is not the commit's time" \
+            "($commit_time), which dates every file of the release: unset it"
     fi
+    SOURCE_DATE_EPOCH=$commit_time
+elif [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    die "no SOURCE_DATE_EPOCH: neither a git checkout nor a source release, and none in the environment"
 fi
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a number of seconds"
 export SOURCE_DATE_EPOCH
-# Archives and compilers see the same clock and zone in every build.
+# Archives and compilers see the same clock and zone in every build, and the
+# tools' messages that the build record quotes come in one language
+# (LANGUAGE outranks LC_ALL=C.UTF-8 for gettext).
 export TZ=UTC LC_ALL=C.UTF-8
+unset LANGUAGE
 umask 022
 
 # dist/ holds one release: this run's, of this commit, and nothing older.
 rm -rf "$dist"
 mkdir -p "$dist" "$pkg"
 
-# tar as every archive of the release is made: members sorted by name, owned
-# by root, dated SOURCE_DATE_EPOCH, modes from the umask alone; gzip without
-# a name or time of its own.
-reproducible_tar() { # OUTPUT DIR MEMBER
-    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-        --mode='u+rw,go-w,go+rX' --format=gnu -C "$2" -cf - "$3" | gzip -9n >"$1"
-}
+# The tarballs, as every archive of the release is made: reproducible_tar and
+# make_source_release (packaging/release_archives.sh, sourced above).
 
 # The files a target leaves in dist/, for removal when the target fails.
 target_files() {
@@ -108,6 +115,18 @@ target_files() {
         echo "$dist/tevu-$version-linux-$machine.tar.gz"
         cat "$pkg/$target/packages.list" 2>/dev/null || true
     fi
+}
+
+# with_own_home FOLDER COMMAND...: runs COMMAND with a home folder of its own
+# in FOLDER. rpmbuild reads the user's ~/.rpmmacros, which could change the
+# package, and Debian's rpm keeps a database in ~/.rpmdb, which must not land
+# in the source tree when the home folder is there.
+with_own_home() {
+    local home=$1/home
+    shift
+    rm -rf "$home"
+    mkdir -p "$home"
+    HOME=$home "$@"
 }
 
 # Configures one build folder of a target's preset without tests.
@@ -126,7 +145,7 @@ build_linux_packages() { # TARGET PRESET
     configure "$preset" "$folder"
     cmake --build "$folder" -j "$jobs"
     rm -f "$folder"/*.deb "$folder"/*.rpm "$folder/packages.list"
-    (cd "$folder" && cpack -G DEB && cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
+    (cd "$folder" && cpack -G DEB && with_own_home "$folder" cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
         { cat "$folder.cpack.log" >&2; return 1; }
     local made
     for made in "$folder"/*.deb "$folder"/*.rpm; do
@@ -155,6 +174,10 @@ build_static_tarball() { # TARGET PRESET MACHINE
     reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
 }
 
+# tevu-<version>-win64.zip: cpack's zip, written again as every archive of
+# the release is made (packaging/reproducible_zip.py). cpack 3.25 takes each
+# member's owner from the building user and their order from the file
+# system's.
 build_windows_zip() {
     local folder=$pkg/win64
     mkdir -p "$folder"
@@ -163,19 +186,27 @@ build_windows_zip() {
     rm -f "$folder"/*.zip
     (cd "$folder" && cpack -G ZIP) >"$folder.cpack.log" 2>&1 ||
         { cat "$folder.cpack.log" >&2; return 1; }
-    cp "$folder/tevu-$version-win64.zip" "$dist/"
+    python3 packaging/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip"
 }
 
 # tevu-<version>-web.zip: the page as the WASI build leaves it in its page/
-# folder, in one folder to unpack into any static web server's
-# (packaging/reproducible_zip.py dates and orders it as tar does the others).
+# folder, its three files in one folder to unpack into any static web
+# server's, with no folder entry. packaging/reproducible_zip.py then writes it
+# again as every zip of the release: sorted, owned by root, dated the epoch.
 build_web_zip() {
     local folder=$pkg/web name=tevu-$version-web
     mkdir -p "$folder"
     configure wasm "$folder"
     cmake --build "$folder" -j "$jobs" --target tevu_web
-    /usr/bin/python3 packaging/reproducible_zip.py "$dist/$name.zip" "$folder/page" "$name" \
-        index.html tevu.js tevu.wasm
+    rm -f "$folder/page.zip"
+    /usr/bin/python3 -c '
+import os, sys, zipfile
+archive, folder, prefix, *members = sys.argv[1:]
+with zipfile.ZipFile(archive, "w") as page:
+    for member in members:
+        page.write(os.path.join(folder, member), f"{prefix}/{member}")
+' "$folder/page.zip" "$folder/page" "$name" index.html tevu.js tevu.wasm
+    /usr/bin/python3 packaging/reproducible_zip.py "$folder/page.zip" "$dist/$name.zip"
 }
 
 # The web zip holds the three files and nothing else, and its tevu.wasm runs
@@ -201,22 +232,15 @@ check_web() {
 }
 
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
-# release, the release's own files), with SOURCE_DATE_EPOCH at the root for
-# builds that have no commit to read it from.
+# release, the release's own files), with the commit's time and name at the
+# root, SOURCE_DATE_EPOCH and GIT_COMMIT: a build from the source release
+# dates its files and names its commit in the build record as a build from
+# the clone does.
 build_source_release() {
-    local name=tevu-$version stage=$pkg/source
-    rm -rf "$stage"
-    mkdir -p "$stage/$name"
-    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
-            say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
-        fi
-        git archive --format=tar HEAD | tar -x -C "$stage/$name"
-    else
-        tar --exclude=./build --exclude=./dist -cf - . | tar -x -C "$stage/$name"
+    if [[ $checkout == yes && -n $(git status --porcelain --untracked-files=no) ]]; then
+        say "the source release is the commit $(git rev-parse --short HEAD); uncommitted changes stay out of it"
     fi
-    echo "$SOURCE_DATE_EPOCH" >"$stage/$name/SOURCE_DATE_EPOCH"
-    reproducible_tar "$dist/$name.tar.gz" "$stage" "$name"
+    make_source_release "$dist/tevu-$version.tar.gz" "$pkg/source" "tevu-$version"
 }
 
 # The build environment as a Debian .buildinfo records it: the host, the
@@ -234,8 +258,8 @@ write_buildinfo() { # TARGET...
         echo "Format: 1.0"
         echo "Source: tevu"
         echo "Version: $version"
-        if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-            echo "Git-Commit: $(git rev-parse HEAD)"
+        if [[ -n $commit ]]; then
+            echo "Git-Commit: $commit"
         fi
         echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
         echo "Targets: ${listed[*]}"
@@ -396,6 +420,38 @@ else
 fi
 
 build_source_release
+
+# The release's own checks (packaging/check-release.py), before SHA256SUMS
+# vouches for its files: a file that fails is not released, nor is the rest
+# of its target.
+check_release() {
+    local rejected status=0 target released=()
+    rejected=$(python3 packaging/check-release.py "$dist" --readme README.md --version "$version" \
+        --epoch "$SOURCE_DATE_EPOCH" --commit "$commit") || status=$?
+    if [[ $status -gt 1 ]]; then
+        die "the release's files cannot be checked (packaging/check-release.py exits with status $status)"
+    fi
+    [[ -n $rejected ]] || return 0
+    for target in "${checked[@]}"; do
+        if grep -qxF -f <(target_files "$target" | xargs -n 1 basename) <<<"$rejected"; then
+            say "$target: failed the release's checks; its packages are removed from dist/"
+            rm -f $(target_files "$target")
+            failed+=("$target")
+        else
+            released+=("$target")
+        fi
+    done
+    checked=("${released[@]}")
+    local name
+    while IFS= read -r name; do
+        if [[ -e $dist/$name ]]; then
+            say "$name: failed the release's checks; removed from dist/"
+            rm -f "${dist:?}/$name"
+            failed+=("$name")
+        fi
+    done <<<"$rejected"
+}
+check_release
 write_buildinfo "${checked[@]}"
 
 # SHA256SUMS covers every file of the release, sorted by name.

@@ -10,8 +10,10 @@
 #
 #   static_run_check.sh TEVU [EMULATOR]
 #
-# Without an emulator the chroot needs root; as another user the check says
-# so on a line starting "SKIPPED:" (the test's skip expression) and stops.
+# Without an emulator the chroot needs root: another user changes root as root
+# of a user namespace of its own (unshare -r); where the kernel allows none,
+# the check says so on a line starting "SKIPPED:" (the test's skip
+# expression) and stops.
 set -euo pipefail
 
 program=$1
@@ -42,11 +44,15 @@ if [[ -n $emulator ]]; then
     "$emulator" -L "$work/empty" "$work/root/tevu" >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed under $emulator -L (an empty folder): $(cat "$work/stderr")"
 else
+    as_root=()
     if [[ $(id -u) -ne 0 ]]; then
-        echo "SKIPPED: a chroot needs root; run the tests as root to start tevu in an empty root"
-        exit 0
+        if ! unshare -r true 2>/dev/null; then
+            echo "SKIPPED: a chroot needs root or a user namespace (unshare -r), and neither is to be had here"
+            exit 0
+        fi
+        as_root=(unshare -r)
     fi
-    chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
+    "${as_root[@]}" chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
 fi
 

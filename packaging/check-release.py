@@ -1,0 +1,464 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+"""Checks what the README promises of the release's files in DIST.
+
+    check-release.py DIST --readme README.md --version V --epoch SECONDS [--commit HASH]
+
+1. Names. Each .deb, .rpm and static tarball (tevu-V-linux-MACHINE.tar.gz)
+   is a name of the README's table of machines (the table whose header
+   names `uname -m`), read from the README itself; another package of the
+   same source (tevu-bench) takes the name of tevu's in the same cell. A
+   row of the table is shipped whole or not at all, and every program in
+   its files is built for one processor (the ELF class, byte order and
+   machine agree). Every other file (the Windows zip, the source release)
+   is a name that the README spells out.
+2. Members. Every member of every archive (tarballs, zips, the .deb's data,
+   the .rpm's header and payload) is owned by root (uid and gid 0, or the
+   name root), has mode 0644 or 0755 (a folder 0755; a symbolic link any),
+   and is dated SECONDS, the commit's time; a tarball's or zip's members are
+   sorted by name.
+3. A tarball holds one folder named as the tarball is, and nothing beside
+   it. The source release tevu-V.tar.gz has tevu-V/SOURCE_DATE_EPOCH
+   holding SECONDS and, given HASH, tevu-V/GIT_COMMIT holding HASH.
+4. No .rpm requires a library by a name that only Debian's builds have
+   (libbenchmark.so.1debian): such a package installs on no RPM
+   distribution.
+
+Each failed check is a line "check-release: FILE: what differs" on standard
+error; standard output lists the rejected files, one a line. Exit status 0
+when every file passes, 1 when any is rejected, 2 when the check cannot run
+(a missing tool, a README with no table of machines).
+"""
+
+import argparse
+import calendar
+import os
+import re
+import subprocess
+import sys
+import tarfile
+import time
+import zipfile
+
+PROGRAM = "check-release"
+# Members a message lists for one archive before it counts the rest.
+SHOWN_MEMBERS = 3
+# The Debian package that brings each tool this check runs.
+TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
+ELF_MACHINES = {3: "Intel 80386", 20: "PowerPC", 21: "PowerPC64", 22: "IBM S/390", 40: "ARM",
+                62: "x86-64", 183: "AArch64", 243: "RISC-V"}
+
+
+class CannotCheck(Exception):
+    """The check cannot run at all: a tool or the README's table is missing."""
+
+
+class Member:
+    """One archive member as the archive records it; None where it records nothing."""
+
+    def __init__(self, name, kind, mode, uid=None, gid=None, user=None, group=None, mtime=None):
+        self.name, self.kind, self.mode = name, kind, mode
+        self.uid, self.gid, self.user, self.group, self.mtime = uid, gid, user, group, mtime
+        self.head = b""  # a file's first bytes, for a program's ELF header
+        self.content = None  # a short file's whole content
+
+
+def when(seconds):
+    return time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime(seconds))
+
+
+# --- The README's table of machines. -----------------------------------------
+
+def read_readme(path):
+    """The rows of the table of machines, as (machine, [file names]), and every
+    name the README spells out in backquotes."""
+    with open(path, encoding="utf-8") as readme:
+        text = readme.read()
+    rows, in_table = [], False
+    for line in text.splitlines():
+        if not line.startswith("|"):
+            if in_table:
+                break
+            continue
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if not in_table:
+            in_table = "uname -m" in cells[0]
+            continue
+        if set("".join(cells)) <= set("-: "):
+            continue
+        names = [name for cell in cells[1:] for name in re.findall(r"`([^`]+)`", cell)]
+        rows.append((cells[0].strip("`"), names))
+    if not rows:
+        raise CannotCheck(f"{path} has no table of machines (a table whose header names `uname -m`)")
+    return rows, set(re.findall(r"`([^`\s]+)`", text))
+
+
+def table_name(name, version):
+    """(package, the name tevu's own file has in the table) for a per-machine
+    file; None for any other."""
+    v = re.escape(version)
+    package = r"(tevu(?:-[a-z0-9]+)*)"
+    for pattern, generic in ((rf"{package}_{v}(_[a-z0-9]+\.deb)", "tevu_{}{}"),
+                             (rf"{package}-{v}(-[0-9]+\.[a-z0-9_]+\.rpm)", "tevu-{}{}"),
+                             (rf"{package}-{v}(-linux-[a-z0-9_]+\.tar\.gz)", "tevu-{}{}")):
+        match = re.fullmatch(pattern, name)
+        if match:
+            return match.group(1), generic.format(version, match.group(2))
+    if re.search(r"\.(deb|rpm)$|-linux-.*\.tar\.gz$", name):
+        return "", name
+    return None
+
+
+# --- Archive readers: each yields Members. ------------------------------------
+
+def run(command, **options):
+    try:
+        return subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
+    except FileNotFoundError:
+        raise CannotCheck(f"{command[0]} not found: install the Debian package "
+                          f"{TOOL_PACKAGES.get(command[0], command[0])}")
+
+
+def finish(process, what):
+    error = process.stderr.read().decode(errors="replace").strip()
+    if process.wait() != 0:
+        raise ValueError(f"{what} failed: {error}")
+
+
+def kind_of(mode):
+    """The kind of file a Unix mode's type bits name."""
+    return {0o100000: "file", 0o040000: "folder", 0o120000: "symbolic link"}.get(mode & 0o170000,
+                                                                               "special file")
+
+
+def tar_members(tar):
+    kinds = {tarfile.REGTYPE: "file", tarfile.AREGTYPE: "file", tarfile.DIRTYPE: "folder",
+             tarfile.SYMTYPE: "symbolic link", tarfile.LNKTYPE: "hard link"}
+    for info in tar:
+        member = Member(info.name, kinds.get(info.type, "special file"), info.mode & 0o7777,
+                        info.uid, info.gid, info.uname, info.gname, int(info.mtime))
+        if member.kind == "file":
+            member.head = tar.extractfile(info).read(64)
+            if info.size <= 64:
+                member.content = member.head
+        yield member
+
+
+def tarball_members(path):
+    with tarfile.open(path, "r:*") as tar:
+        yield from tar_members(tar)
+
+
+def deb_members(path):
+    process = run(["dpkg-deb", "--fsys-tarfile", path])
+    with tarfile.open(fileobj=process.stdout, mode="r|*") as tar:
+        yield from tar_members(tar)
+    finish(process, "dpkg-deb --fsys-tarfile")
+
+
+def read_exactly(stream, size):
+    data = stream.read(size)
+    if len(data) != size:
+        raise ValueError("its payload ends in the middle of a cpio member")
+    return data
+
+
+def rpm_members(path):
+    """The rpm's header (what rpm installs) and its cpio payload."""
+    process = run(["rpm", "-qp", "--dump", path])
+    output = process.stdout.read().decode()
+    finish(process, "rpm -qp --dump")
+    for line in output.splitlines():
+        # path size mtime digest mode owner group isconfig isdoc rdev symlink
+        fields = line.split()
+        if len(fields) < 11:  # "(contains no files)"
+            continue
+        mode = int(fields[4], 8)
+        yield Member(f"{fields[0]} (header)", kind_of(mode), mode & 0o7777, user=fields[5], group=fields[6],
+                     mtime=int(fields[2]))
+    process = run(["rpm2cpio", path])
+    stream = process.stdout
+    while True:
+        header = read_exactly(stream, 110)
+        if header[:6] not in (b"070701", b"070702"):
+            raise ValueError("its payload is no cpio archive of the new format")
+        _, mode, uid, gid, _, mtime, size, _, _, _, _, name_size, _ = (
+            int(header[6 + 8 * i:14 + 8 * i], 16) for i in range(13))
+        name = read_exactly(stream, name_size)[:-1].decode()
+        read_exactly(stream, -(110 + name_size) % 4)
+        if name == "TRAILER!!!":
+            break
+        kind = kind_of(mode)
+        member = Member(f"{name} (payload)", kind, mode & 0o7777, uid, gid, mtime=mtime)
+        data = read_exactly(stream, size)
+        read_exactly(stream, -size % 4)
+        member.head = data[:64] if kind == "file" else b""
+        yield member
+    stream.read()
+    finish(process, "rpm2cpio")
+
+
+def zip_owner(extra):
+    """(uid, gid) from the Info-ZIP Unix extra fields, or (None, None)."""
+    uid = gid = None
+    position = 0
+    while position + 4 <= len(extra):
+        tag = int.from_bytes(extra[position:position + 2], "little")
+        size = int.from_bytes(extra[position + 2:position + 4], "little")
+        body = extra[position + 4:position + 4 + size]
+        if tag == 0x7875 and len(body) >= 3:  # version, uid size, uid, gid size, gid
+            uid_size = body[1]
+            uid = int.from_bytes(body[2:2 + uid_size], "little")
+            gid_size = body[2 + uid_size]
+            gid = int.from_bytes(body[3 + uid_size:3 + uid_size + gid_size], "little")
+        elif tag == 0x5855 and len(body) >= 12:  # atime, mtime, uid, gid
+            uid = int.from_bytes(body[8:10], "little")
+            gid = int.from_bytes(body[10:12], "little")
+        position += 4 + size
+    return uid, gid
+
+
+def zip_times(extra):
+    """Every time of the extended time stamp field 0x5455."""
+    times, position = [], 0
+    while position + 4 <= len(extra):
+        tag = int.from_bytes(extra[position:position + 2], "little")
+        size = int.from_bytes(extra[position + 2:position + 4], "little")
+        body = extra[position + 4:position + 4 + size]
+        if tag == 0x5455 and body:
+            times += [int.from_bytes(body[i:i + 4], "little") for i in range(1, len(body) - 3, 4)]
+        position += 4 + size
+    return times
+
+
+def zip_members(path, epoch):
+    # The DOS time holds two-second steps and no zone: the epoch's in UTC,
+    # its odd second dropped. The extended time stamp holds the second itself.
+    dos_epoch = epoch - epoch % 2
+    with zipfile.ZipFile(path) as archive:
+        for info in archive.infolist():
+            mode = info.external_attr >> 16 if info.create_system == 3 else 0
+            kind = kind_of(mode) if mode & 0o170000 else "folder" if info.is_dir() else "file"
+            uid, gid = zip_owner(info.extra)
+            mtime = epoch
+            dos_time = calendar.timegm(info.date_time + (0, 0, 0))
+            if dos_time != dos_epoch:
+                mtime = dos_time
+            for stamp in zip_times(info.extra):
+                if stamp != epoch:
+                    mtime = stamp
+            member = Member(info.filename, kind, mode & 0o7777, uid, gid, mtime=mtime)
+            if info.create_system != 3:
+                member.kind = "member with no Unix mode"
+            if kind == "file":
+                with archive.open(info) as data:
+                    member.head = data.read(64)
+            yield member
+
+
+def members_of(path, epoch):
+    name = os.path.basename(path)
+    if name.endswith(".deb"):
+        return deb_members(path)
+    if name.endswith(".rpm"):
+        return rpm_members(path)
+    if name.endswith(".zip"):
+        return zip_members(path, epoch)
+    if re.search(r"\.(tar(\.[a-z0-9]+)?|tgz)$", name):
+        return tarball_members(path)
+    return None
+
+
+# --- The checks. --------------------------------------------------------------
+
+def member_problems(member, epoch):
+    problems = []
+    if (member.uid not in (None, 0) or member.gid not in (None, 0) or
+            member.user not in (None, "", "root") or member.group not in (None, "", "root")):
+        owner = ":".join(str(value) for value in (member.user or member.uid, member.group or member.gid))
+        problems.append(f"owner {owner}, not root")
+    if member.kind == "file" and member.mode not in (0o644, 0o755):
+        problems.append(f"mode {member.mode:04o}, not 0644 or 0755")
+    elif member.kind == "folder" and member.mode != 0o755:
+        problems.append(f"mode {member.mode:04o}, not 0755")
+    elif member.kind not in ("file", "folder", "symbolic link"):
+        problems.append(f"a {member.kind}, which a release holds none of")
+    if member.mtime is not None and member.mtime != epoch:
+        problems.append(f"dated {when(member.mtime)}, not SOURCE_DATE_EPOCH {epoch} ({when(epoch)})")
+    return problems
+
+
+def elf_identity(head):
+    if len(head) < 20 or head[:4] != b"\x7fELF" or head[5] not in (1, 2):
+        return None
+    byte_order = "little" if head[5] == 1 else "big"
+    machine = int.from_bytes(head[18:20], byte_order)
+    width = {1: "32-bit", 2: "64-bit"}.get(head[4], "?-bit")
+    return f"{width} {byte_order}-endian {ELF_MACHINES.get(machine, f'ELF machine {machine}')}"
+
+
+def is_program(name):
+    return re.search(r"(^|/)bin/[^/]+( \((header|payload)\))?$", name) is not None
+
+
+class Release:
+    def __init__(self, dist, version, epoch, commit):
+        self.dist, self.version, self.epoch, self.commit = dist, version, epoch, commit
+        self.rejected = {}
+        self.tarball_seen = {}
+
+    def reject(self, name, message):
+        print(f"{PROGRAM}: {name}: {message}", file=sys.stderr)
+        self.rejected.setdefault(name, []).append(message)
+
+    def check_members(self, name):
+        """Each member's owner, mode and date; returns each program's ELF identity."""
+        members = members_of(os.path.join(self.dist, name), self.epoch)
+        if members is None:
+            return {}
+        programs, faults, count = {}, [], 0
+        # The archives the release writes itself list their members sorted
+        # by name, each folder before what it holds: in the order of the
+        # names' components (tar --sort=name, reproducible_zip.py).
+        sorted_by_name = name.endswith((".tar.gz", ".zip"))
+        previous, disorder = None, None
+        try:
+            for member in members:
+                count += 1
+                key = member.name.rstrip("/").split("/")
+                if sorted_by_name and previous and key < previous[0] and not disorder:
+                    disorder = f"its members are not sorted by name: {member.name} comes after {previous[1]}"
+                previous = (key, member.name)
+                problems = member_problems(member, self.epoch)
+                if problems:
+                    faults.append(f"{member.name}: {', '.join(problems)}")
+                if member.kind == "file" and is_program(member.name) and elf_identity(member.head):
+                    programs[member.name] = elf_identity(member.head)
+                if name.endswith(".tar.gz"):
+                    self.tarball_member(name, member)
+        except (ValueError, OSError, tarfile.TarError, zipfile.BadZipFile) as error:
+            self.reject(name, f"cannot be read: {error}")
+            return programs
+        if disorder:
+            self.reject(name, disorder)
+        if faults:
+            rest = len(faults) - SHOWN_MEMBERS
+            self.reject(name, f"{len(faults)} of its {count} members differ from root, 0644 or 0755 and "
+                        f"SOURCE_DATE_EPOCH: " + "; ".join(faults[:SHOWN_MEMBERS]) +
+                        (f"; and {rest} more" if rest > 0 else ""))
+        return programs
+
+    def tarball_member(self, name, member):
+        top = name[:-len(".tar.gz")]
+        seen = self.tarball_seen.setdefault(name, {})
+        if member.name.rstrip("/") != top and not member.name.startswith(top + "/"):
+            seen.setdefault("outside", member.name)
+        for field in ("SOURCE_DATE_EPOCH", "GIT_COMMIT"):
+            if member.name == f"{top}/{field}":
+                seen[field] = (member.content or b"").decode(errors="replace").strip()
+
+    def check_tarball(self, name):
+        seen = self.tarball_seen.get(name, {})
+        if "outside" in seen:
+            self.reject(name, f"holds {seen['outside']} outside its folder {name[:-len('.tar.gz')]}/")
+        if name == f"tevu-{self.version}.tar.gz":
+            self.check_source_release(name, seen)
+
+    def check_source_release(self, name, seen):
+        top = f"tevu-{self.version}"
+        epoch = seen.get("SOURCE_DATE_EPOCH")
+        if epoch is None:
+            self.reject(name, f"holds no {top}/SOURCE_DATE_EPOCH: a build from it would date its files "
+                        f"otherwise than the commit ({self.epoch}, {when(self.epoch)})")
+        elif epoch != str(self.epoch):
+            shown = f" ({when(int(epoch))})" if epoch.isdigit() else ""
+            self.reject(name, f"its SOURCE_DATE_EPOCH is {epoch!r}{shown}, not the commit's time "
+                        f"{self.epoch} ({when(self.epoch)})")
+        if self.commit:
+            commit = seen.get("GIT_COMMIT")
+            if commit is None:
+                self.reject(name, f"holds no {top}/GIT_COMMIT: a build from it would not name the "
+                            f"commit {self.commit} in its build record")
+            elif commit != self.commit:
+                self.reject(name, f"its GIT_COMMIT is {commit!r}, not the commit {self.commit}")
+
+    def check_requires(self, name):
+        process = run(["rpm", "-qp", "--requires", os.path.join(self.dist, name)])
+        output = process.stdout.read().decode()
+        try:
+            finish(process, "rpm -qp --requires")
+        except ValueError as error:
+            self.reject(name, str(error))
+            return
+        for line in output.splitlines():
+            if re.search(r"\.so[^\s(]*debian", line, re.IGNORECASE):
+                self.reject(name, f"requires {line}, a library name that only Debian's builds have: "
+                            f"it installs on no RPM distribution")
+
+
+def check(arguments):
+    rows, spelled = read_readme(arguments.readme)
+    readme = os.path.basename(arguments.readme)
+    release = Release(arguments.dist, arguments.version, arguments.epoch, arguments.commit)
+    names = sorted(entry.name for entry in os.scandir(arguments.dist) if entry.is_file())
+    cell_row = {cell: index for index, (_, cells) in enumerate(rows) for cell in cells}
+    # Per row of the table: its files in dist/, each with its programs' processors.
+    row_files = {}
+    for name in names:
+        per_machine = table_name(name, arguments.version)
+        if per_machine is None:
+            if name not in spelled and not name.endswith(".buildinfo"):
+                release.reject(name, f"is named nowhere in {readme}, which tells users which file to take")
+        elif per_machine[1] not in cell_row:
+            machines = ", ".join(machine for machine, _ in rows)
+            release.reject(name, f"is no name of {readme}'s table of machines ({machines}), "
+                           f"which names each file for its `uname -m`")
+        programs = release.check_members(name)
+        if per_machine and per_machine[1] in cell_row:
+            row_files.setdefault(cell_row[per_machine[1]], []).append((name, programs))
+        if name.endswith(".tar.gz"):
+            release.check_tarball(name)
+        if name.endswith(".rpm"):
+            release.check_requires(name)
+    for index, files in sorted(row_files.items()):
+        machine, cells = rows[index]
+        present = sorted(name for name, _ in files)
+        for cell in cells:
+            if cell not in present:
+                for name in present:
+                    release.reject(name, f"ships without {cell}, which the same row of {readme}'s "
+                                   f"table ({machine}) names")
+        identities = {}
+        for name, programs in files:
+            for program, identity in programs.items():
+                identities.setdefault(identity, []).append(f"{name}: {program}")
+        if len(identities) > 1:
+            listing = "; ".join(f"{identity} in {', '.join(where[:2])}"
+                                for identity, where in identities.items())
+            for name in present:
+                release.reject(name, f"its row of {readme}'s table ({machine}) holds programs for more "
+                               f"than one processor: {listing}")
+    for name in sorted(release.rejected):
+        print(name)
+    print(f"{PROGRAM}: {len(names)} files checked, {len(release.rejected)} rejected", file=sys.stderr)
+    return 1 if release.rejected else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(prog=PROGRAM, description=__doc__.splitlines()[0])
+    parser.add_argument("dist")
+    parser.add_argument("--readme", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--epoch", required=True, type=int)
+    parser.add_argument("--commit", default="")
+    arguments = parser.parse_args()
+    try:
+        return check(arguments)
+    except CannotCheck as error:
+        print(f"{PROGRAM}: {error}", file=sys.stderr)
+        return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
