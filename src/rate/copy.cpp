@@ -56,4 +56,9 @@ int runCopy(std::uint32_t cpu)
     return 0;
 }
 
+StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single)
+{
+    return judgeStep(cpus, single, runCopies(cpus, runCopy));
+}
+
 }  // namespace tevu::rate

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "rate/step.hpp"
 
 namespace tevu::rate {
 
@@ -15,5 +18,9 @@ namespace tevu::rate {
 // or that finds itself on another CPU, says so to the supervisor and fails:
 // it never runs unpinned.
 int runCopy(std::uint32_t cpu);
+
+// Runs one copy on each of `cpus` at once (platform/copies.hpp) and judges
+// the result; `single` names the copy that runs alone.
+StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single);
 
 }  // namespace tevu::rate

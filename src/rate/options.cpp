@@ -62,6 +62,7 @@ bool apply(Option option, std::string_view value, Options& options, std::string&
             return false;
         }
         options.copies = count;
+        options.copiesText = std::string{value};
         return true;
     }
     case Option::perCore: options.perCore = true; return true;
@@ -73,9 +74,9 @@ bool apply(Option option, std::string_view value, Options& options, std::string&
     return false;
 }
 
-// The long option that `name` names exactly, or else the one it is a prefix
-// of; null with `error` set when it names none or several.
-const LongOption* findLong(std::string_view name, std::string& error)
+// The long option that `name` (of `argument`) names exactly, or else the one
+// it is a prefix of; null with `error` set when it names none or several.
+const LongOption* findLong(std::string_view name, std::string_view argument, std::string& error)
 {
     const LongOption* found = nullptr;
     std::size_t matches = 0;
@@ -91,7 +92,7 @@ const LongOption* findLong(std::string_view name, std::string& error)
         }
     }
     if (matches == 0) {
-        error = "unrecognized option '--" + std::string{name} + "'";
+        error = "unrecognized option " + quoted(argument);
         return nullptr;
     }
     if (matches > 1) {
@@ -120,7 +121,7 @@ ParsedOptions parseOptions(const std::vector<std::string_view>& arguments)
             const std::size_t equals = argument.find('=');
             const std::string_view name =
                 argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-            const LongOption* option = findLong(name, error);
+            const LongOption* option = findLong(name, argument, error);
             if (option == nullptr) {
                 break;
             }

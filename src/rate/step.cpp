@@ -5,8 +5,6 @@
 
 #include <string_view>
 
-#include "rate/copy.hpp"
-
 namespace tevu::rate {
 
 namespace {
@@ -89,11 +87,6 @@ StepResult judgeStep(const std::vector<std::uint32_t>& cpus, bool single, const 
         result.copies.push_back(record);
     }
     return result;
-}
-
-StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single)
-{
-    return judgeStep(cpus, single, runCopies(cpus, runCopy));
 }
 
 }  // namespace tevu::rate

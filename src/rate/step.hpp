@@ -33,8 +33,4 @@ struct StepResult {
 // that runs alone.
 StepResult judgeStep(const std::vector<std::uint32_t>& cpus, bool single, const StepRun& run);
 
-// Runs one copy of the battery on each of `cpus` at once (platform/copies.hpp)
-// and judges the result.
-StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single);
-
 }  // namespace tevu::rate

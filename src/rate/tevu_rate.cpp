@@ -72,11 +72,12 @@ std::vector<std::uint64_t> figuresOf(const std::vector<CopyRecord>& copies)
 
 int main(int argc, char** argv)
 {
+    // A copy's messages carry the name too, which tevu-rate takes off again.
+    setProgramName("tevu-rate");
     int copyStatus = 0;
     if (runAsCopy(argc, argv, runCopy, copyStatus)) {
         return copyStatus;
     }
-    setProgramName("tevu-rate");
 
     const ParsedOptions parsed = parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
             options.perCore ? "the affinity mask's " + std::to_string(mask.cpus.size()) +
                                   " CPUs are on " + std::to_string(order.size()) + " physical cores"
                             : "the affinity mask holds " + std::to_string(order.size()) + " CPUs";
-        return badUsage("cannot run " + std::to_string(copies) + " copies" +
+        return badUsage("cannot run " + options.copiesText + " copies" +
                         (options.perCore ? " with --per-core" : "") + ": " + held);
     }
     // Opened before any copy runs, so that a report that cannot be written

@@ -2,19 +2,22 @@
 // SPDX-License-Identifier: MIT
 
 // Runs the program with fork and exec: pipes for its output, /dev/full for an
-// unwritable standard output, setrlimit for an address-space limit, and a
-// pseudo-terminal for a run as on a terminal.
+// unwritable standard output, setrlimit for an address-space limit,
+// sched_setaffinity for its CPUs, and a pseudo-terminal for a run as on a
+// terminal.
 
 #include "program/run_tevu.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iterator>
 
 #include "program_under_test.hpp"
@@ -23,9 +26,13 @@ namespace tevu::program {
 
 namespace {
 
-[[noreturn]] void execTevu(const std::vector<std::string>& arguments)
+[[noreturn]] void execProgram(const std::vector<std::string>& launch,
+                              const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> words(std::begin(programLaunch), std::end(programLaunch));
+    std::vector<std::string> words = launch;
+    if (words.empty()) {
+        words.assign(std::begin(programLaunch), std::end(programLaunch));
+    }
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) {
@@ -34,6 +41,11 @@ namespace {
     argv.push_back(nullptr);
     execvp(argv.front(), argv.data());
     _exit(127);
+}
+
+[[noreturn]] void execTevu(const std::vector<std::string>& arguments)
+{
+    execProgram({}, arguments);
 }
 
 // Reads both pipes until the child closes them; a descriptor of -1 is absent.
@@ -85,18 +97,21 @@ bool stillRunning(int processId)
     return waitpid(processId, &raw, WNOHANG) == 0;
 }
 
-RunResult runTevu(const RunOptions& options)
+StartedProgram startProgram(const RunOptions& options)
 {
-    const bool captured = options.output == StandardOutput::captured;
+    StartedProgram program;
+    const bool captured = options.output == StandardOutput::captured && options.outputFile.empty();
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     if ((captured && pipe(outPipe) != 0) || pipe(errPipe) != 0) {
-        return {};
+        return program;
     }
-    const auto before = std::chrono::steady_clock::now();
+    program.startedAt = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        const int outFd = captured ? outPipe[1] : open("/dev/full", O_WRONLY);
+        const std::string& file =
+            options.outputFile.empty() ? std::string{"/dev/full"} : options.outputFile;
+        const int outFd = captured ? outPipe[1] : open(file.c_str(), O_WRONLY);
         dup2(outFd, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if (options.addressSpaceLimit) {
@@ -104,9 +119,21 @@ RunResult runTevu(const RunOptions& options)
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execTevu(options.arguments);
+        for (const auto& [name, value] : options.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!options.cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (const unsigned cpu : options.cpus) {
+                CPU_SET(cpu, &set);
+            }
+            if (sched_setaffinity(0, sizeof set, &set) != 0) {
+                _exit(126);
+            }
+        }
+        execProgram(options.launch, options.arguments);
     }
-    RunResult result;
     if (captured) {
         close(outPipe[1]);
     }
@@ -114,13 +141,38 @@ RunResult runTevu(const RunOptions& options)
     if (child < 0) {
         close(outPipe[0]);
         close(errPipe[0]);
+        return program;
+    }
+    program.started = true;
+    program.processId = static_cast<unsigned long>(child);
+    program.out = captured ? outPipe[0] : -1;
+    program.err = errPipe[0];
+    return program;
+}
+
+RunResult waitForProgram(StartedProgram& program)
+{
+    RunResult result;
+    if (!program.started) {
         return result;
     }
     result.started = true;
-    drain(captured ? outPipe[0] : -1, errPipe[0], result);
-    result.status = waitForExit(child);
-    result.wall = std::chrono::steady_clock::now() - before;
+    drain(program.out, program.err, result);
+    program.out = program.err = -1;
+    int raw = 0;
+    while (waitpid(static_cast<pid_t>(program.processId), &raw, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    result.wall = std::chrono::steady_clock::now() - program.startedAt;
+    program.started = false;
     return result;
+}
+
+RunResult runTevu(const RunOptions& options)
+{
+    StartedProgram program = startProgram(options);
+    return waitForProgram(program);
 }
 
 TerminalRun startTevuOnTerminal()
