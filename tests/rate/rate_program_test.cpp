@@ -258,10 +258,18 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
                                  " us, median " + step["median_us"].text + " us, fastest " +
                                  step["fastest_us"].text + " us; throughput ";
     EXPECT_EQ(run.out.substr(0, expected.size()), expected) << run.out;
-    const std::string end = " x one copy (" + step["share_percent"].text.substr(0, 2);
-    EXPECT_NE(run.out.find(end, expected.size()), std::string::npos) << run.out;
-    const std::string last = "% of " + n + ")" + lineEnd;
-    EXPECT_EQ(run.out.compare(run.out.size() - last.size(), last.size(), last), 0) << run.out;
+    // Then the throughput and its share, rounded to two places and one.
+    const std::string rest = run.out.substr(std::min(expected.size(), run.out.size()));
+    const std::size_t times = rest.find(" x one copy (");
+    const std::size_t percent = rest.find("% of " + n + ")" + lineEnd);
+    ASSERT_NE(times, std::string::npos) << run.out;
+    ASSERT_NE(percent, std::string::npos) << run.out;
+    EXPECT_EQ(percent + 6 + n.size() + std::string{lineEnd}.size(), rest.size()) << run.out;
+    EXPECT_NEAR(std::stod(rest.substr(0, times)), step["throughput"].asDouble(), 0.0051) << run.out;
+    const std::size_t share = times + std::string{" x one copy ("}.size();
+    EXPECT_NEAR(std::stod(rest.substr(share, percent - share)), step["share_percent"].asDouble(),
+                0.051)
+        << run.out;
 }
 
 TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)

@@ -41,7 +41,7 @@ TEST(JudgeStep, AFailedCopyIsNamedWithItsCpuAndCause)
         const char* what;
         bool single;
         StepRun run;
-        const char* failure;
+        std::string failure;
     };
     CopyEnd killed;
     killed.ready = true;
@@ -68,7 +68,7 @@ TEST(JudgeStep, AFailedCopyIsNamedWithItsCpuAndCause)
          "copy 2 of 3 on CPU 6: cannot allocate a test array of 500000 elements of 2 bytes "
          "(1000000 bytes)"},
         {"a copy killed by a signal", false, killedRun,
-         "copy 3 of 3 on CPU 9 was killed by SIGKILL"},
+         "copy 3 of 3 on CPU 9 was killed by " + signalName(9)},
         {"a copy that exits without a word", false, silent,
          "copy 1 of 3 on CPU 4 exited with status 3"},
         {"a copy that ends before the start", false, early,
