@@ -3,6 +3,7 @@
 
 #include "support/json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -99,7 +100,8 @@ private:
             if (!value(member)) {
                 return false;
             }
-            into.members.emplace_back(std::move(key), std::move(member));
+            into.keys.push_back(std::move(key));
+            into.items.push_back(std::move(member));
         } while (take(','));
         return take('}');
     }
@@ -207,27 +209,21 @@ Number numberOf(const Json& json)
 
 bool Json::has(std::string_view key) const
 {
-    for (const auto& [name, member] : members) {
-        if (name == key) {
-            return true;
-        }
-    }
-    return false;
+    return kind == Kind::object && std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 const Json& Json::operator[](std::string_view key) const
 {
-    for (const auto& [name, member] : members) {
-        if (name == key) {
-            return member;
-        }
+    if (kind != Kind::object) {
+        return nullValue;
     }
-    return nullValue;
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    return found == keys.end() ? nullValue : items[static_cast<std::size_t>(found - keys.begin())];
 }
 
 const Json& Json::operator[](std::size_t index) const
 {
-    return index < items.size() ? items[index] : nullValue;
+    return kind == Kind::array && index < items.size() ? items[index] : nullValue;
 }
 
 std::uint64_t Json::asUnsigned() const { return numberOf<std::uint64_t>(*this); }

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tevu::testing {
@@ -20,15 +19,15 @@ struct Json {
     Kind kind = Kind::null;
     bool boolean = false;
     std::string text;  // a string's value, or a number as written
-    std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> items;         // an array's items, or an object's values
+    std::vector<std::string> keys;   // an object's keys, one per value
 
     bool has(std::string_view key) const;
     // The member `key`, or a null value when there is none.
     const Json& operator[](std::string_view key) const;
     // Item `index`, or a null value past the end.
     const Json& operator[](std::size_t index) const;
-    std::size_t size() const { return kind == Kind::array ? items.size() : members.size(); }
+    std::size_t size() const { return items.size(); }
 
     // A number's value; 0 for anything else, or a number of another form.
     std::uint64_t asUnsigned() const;
