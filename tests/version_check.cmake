@@ -9,7 +9,8 @@
 # sources but the top CMakeLists.txt and the Markdown prose (the changelog,
 # the README and docs/, which name the release's files) spells the version out.
 #   cmake -DVERSION=<version> -DSOURCE=<source folder> -DBUILD=<build folder>
-#         -DMAN=<build>/tevu.1 -DCPACK_CONFIG=<build>/CPackConfig.cmake
+#         -DMAN=<build>/tevu.1 [-DRATE_MAN=<build>/tevu-rate.1]
+#         -DCPACK_CONFIG=<build>/CPackConfig.cmake
 #         [-DINSTALL_TO=<scratch folder>] [-DBENCH=<tevu-bench> ["-DEMULATOR=qemu-arm -L ..."]]
 #         -P version_check.cmake
 set(failures "")
@@ -37,6 +38,9 @@ function(check_manual_page page what)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 check_manual_page("${MAN}" "the configured manual page")
+if(RATE_MAN)
+  check_manual_page("${RATE_MAN}" "tevu-rate's configured manual page")
+endif()
 
 # The page as the install rules install it, gzipped or not; Windows installs
 # it as text instead (tests/windows/check_package.cmake).
@@ -59,7 +63,10 @@ if(INSTALL_TO)
   endif()
 endif()
 
+# The newest release's entry; changes not yet released sit above it, under
+# "## [Unreleased]".
 file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[")
+list(FILTER entries EXCLUDE REGEX "^## \\[Unreleased\\]$")
 list(APPEND entries "(none)")
 list(GET entries 0 newest)
 if(NOT newest MATCHES "^## \\[${versionLiteral}\\] - [0-9]+-[0-9]+-[0-9]+$")

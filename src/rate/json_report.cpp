@@ -19,6 +19,15 @@ std::string fixed(double value, int places)
     return text;
 }
 
+// Adds one item to a JSON list's items, after a comma where one is there.
+void appendItem(std::string& items, const std::string& item)
+{
+    if (!items.empty()) {
+        items += ", ";
+    }
+    items += item;
+}
+
 std::string field(std::string_view key, std::string_view value)
 {
     return jsonString(key) + ": " + std::string{value};
@@ -29,7 +38,7 @@ std::string copyObject(const CopyRecord& record, const std::string& indent)
     const Readings& readings = record.readings;
     std::string kernels;
     for (std::uint32_t index = 0; index < batteryLength; ++index) {
-        kernels += (index == 0 ? "" : ", ") + std::to_string(kernelTimeOf(readings, index));
+        appendItem(kernels, std::to_string(kernelTimeOf(readings, index)));
     }
     const std::string inner = indent + "  ";
     std::string text = "{\n";
@@ -84,13 +93,13 @@ std::string jsonReport(const RunContext& context, const CopyRecord& single,
 {
     std::string mask;
     for (const std::uint32_t cpu : context.affinityMask) {
-        mask += (mask.empty() ? "" : ", ") + std::to_string(cpu);
+        appendItem(mask, std::to_string(cpu));
     }
     std::string kernels;
     std::uint32_t position = 0;
     for (const BatteryEntry& entry : batteryOrder) {
         ++position;
-        kernels += (position == 1 ? "" : ", ") + jsonString(kernelName(position, entry));
+        appendItem(kernels, jsonString(kernelName(position, entry)));
     }
 
     std::string text = "{\n";

@@ -13,7 +13,9 @@ namespace {
 
 std::string cpusText(const std::vector<std::uint32_t>& cpus)
 {
-    return (cpus.size() == 1 ? "CPU " : "CPUs ") + cpuListText(cpus);
+    std::string text{cpus.size() == 1 ? "CPU " : "CPUs "};
+    text += cpuListText(cpus);
+    return text;
 }
 
 std::string copiesText(std::size_t count)
