@@ -32,6 +32,7 @@ constexpr int forwardedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 volatile std::sig_atomic_t pendingSignal = 0;
 int signalPipe[2] = {-1, -1};
 bool caught[std::size(forwardedSignals)] = {};
+sigset_t forwardedSet;
 bool forwardingInstalled = false;
 
 // In a copy: the pipe to the supervisor and the barrier's reading end.
@@ -66,7 +67,9 @@ void installForwarding()
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         }
     }
+    sigemptyset(&forwardedSet);
     for (std::size_t k = 0; k < std::size(forwardedSignals); ++k) {
+        sigaddset(&forwardedSet, forwardedSignals[k]);
         struct sigaction current {};
         sigaction(forwardedSignals[k], nullptr, &current);
         if (current.sa_handler == SIG_IGN) {
@@ -97,7 +100,8 @@ void closeFd(int& fd)
 
 // In a fresh fork: becomes copy `index`, runs the body and ends the process.
 [[noreturn]] void becomeCopy(std::vector<Copy>& copies, std::size_t index, int ownFd,
-                             int barrier[2], pid_t supervisor, std::uint32_t cpu, CopyBody body)
+                             int barrier[2], pid_t supervisor, std::uint32_t cpu, CopyBody body,
+                             const sigset_t& signalMask)
 {
     for (std::size_t k = 0; k < std::size(forwardedSignals); ++k) {
         if (caught[k]) {
@@ -105,6 +109,7 @@ void closeFd(int& fd)
         }
     }
     std::signal(SIGPIPE, SIG_DFL);
+    sigprocmask(SIG_SETMASK, &signalMask, nullptr);
     closeFd(signalPipe[0]);
     closeFd(signalPipe[1]);
     for (std::size_t k = 0; k < index; ++k) {
@@ -177,6 +182,135 @@ void endAll(std::vector<Copy>& copies, int signal)
     }
 }
 
+// One step in progress: its copies, the barrier's writing end (-1 once
+// open), and how the step is ending.
+struct Step {
+    std::vector<Copy> copies;
+    int barrierWrite = -1;
+    bool released = false;
+    bool stopping = false;
+    StepRun run;
+};
+
+// The first cause of a step's end is the one it reports; every copy is then
+// ended, with `signal`.
+void stop(Step& step, StepEnd end, std::size_t failedCopy, int signal)
+{
+    if (step.stopping) {
+        return;
+    }
+    step.stopping = true;
+    step.run.end = end;
+    step.run.failedCopy = failedCopy;
+    endAll(step.copies, signal);
+}
+
+void startFailed(Step& step, std::size_t index, int cause)
+{
+    step.run.startError = std::strerror(cause);
+    stop(step, StepEnd::startFailed, index, SIGKILL);
+}
+
+// Forks one copy per CPU, each with its own pipe and the barrier's reading
+// end, which the supervisor closes once all are forked.
+void startCopies(Step& step, const std::vector<std::uint32_t>& cpus, CopyBody body)
+{
+    int barrier[2] = {-1, -1};
+    if (pipe(barrier) != 0) {
+        startFailed(step, 0, errno);
+        return;
+    }
+    fcntl(barrier[1], F_SETFD, FD_CLOEXEC);
+    step.barrierWrite = barrier[1];
+    const pid_t supervisor = getpid();
+    for (std::size_t index = 0; index < cpus.size() && pendingSignal == 0; ++index) {
+        int channel[2] = {-1, -1};
+        if (pipe(channel) != 0) {
+            startFailed(step, index, errno);
+            break;
+        }
+        // The forwarded signals wait while the fork takes place: a copy
+        // starts with tevu-rate's handlers, and lets a signal in only once
+        // it has its own (becomeCopy).
+        sigset_t saved;
+        sigprocmask(SIG_BLOCK, &forwardedSet, &saved);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(channel[0]);
+            becomeCopy(step.copies, index, channel[1], barrier, supervisor, cpus[index], body,
+                       saved);
+        }
+        const int cause = errno;
+        sigprocmask(SIG_SETMASK, &saved, nullptr);
+        close(channel[1]);
+        if (pid < 0) {
+            close(channel[0]);
+            startFailed(step, index, cause);
+            break;
+        }
+        fcntl(channel[0], F_SETFD, FD_CLOEXEC);
+        Copy copy;
+        copy.pid = pid;
+        copy.fd = channel[0];
+        step.copies.push_back(copy);
+    }
+    close(barrier[0]);
+}
+
+// Looks at every copy: a signal or the first failure ends the step; once
+// every copy is ready the barrier opens. True once every copy is reaped.
+bool checkCopies(Step& step, std::size_t expected)
+{
+    if (pendingSignal != 0 && !step.stopping) {
+        step.run.signal = pendingSignal;
+        stop(step, StepEnd::interrupted, 0, pendingSignal);
+    }
+    bool allReady = step.copies.size() == expected;
+    bool allReaped = true;
+    for (std::size_t index = 0; index < step.copies.size(); ++index) {
+        const Copy& copy = step.copies[index];
+        allReady = allReady && copy.end.ready;
+        allReaped = allReaped && copy.reaped;
+        if (failed(copy, step.released)) {
+            stop(step, StepEnd::copyFailed, index, SIGKILL);
+        }
+    }
+    if (!step.released && !step.stopping && allReady) {
+        step.released = true;
+        closeFd(step.barrierWrite);
+    }
+    return allReaped;
+}
+
+// Waits until a copy writes, ends, or a signal arrives, and takes it in.
+void waitForCopies(Step& step, std::vector<pollfd>& polled)
+{
+    polled.clear();
+    for (const Copy& copy : step.copies) {
+        if (copy.fd >= 0) {
+            polled.push_back({copy.fd, POLLIN, 0});
+        }
+    }
+    polled.push_back({signalPipe[0], POLLIN, 0});
+    if (poll(polled.data(), polled.size(), -1) < 0) {
+        return;  // EINTR: a signal, which checkCopies sees
+    }
+    if (polled.back().revents != 0) {
+        char drained[64];
+        while (read(signalPipe[0], drained, sizeof drained) > 0) {
+        }
+    }
+    std::size_t next = 0;
+    for (Copy& copy : step.copies) {
+        if (copy.fd < 0) {
+            continue;
+        }
+        if (polled[next++].revents != 0) {
+            readFrom(copy);
+        }
+    }
+}
+
 }  // namespace
 
 StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody body)
@@ -185,116 +319,21 @@ StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody body)
     std::fflush(stdout);
     std::fflush(stderr);
 
-    StepRun run;
-    std::vector<Copy> copies;
-    copies.reserve(cpus.size());
-    int barrier[2] = {-1, -1};
-    if (pipe(barrier) != 0) {
-        run.end = StepEnd::startFailed;
-        run.startError = std::strerror(errno);
-        return run;
-    }
-    fcntl(barrier[1], F_SETFD, FD_CLOEXEC);
-    const pid_t supervisor = getpid();
-
-    bool stopping = false;
-    for (std::size_t index = 0; index < cpus.size() && pendingSignal == 0; ++index) {
-        int channel[2] = {-1, -1};
-        if (pipe(channel) != 0) {
-            run.end = StepEnd::startFailed;
-            run.failedCopy = index;
-            run.startError = std::strerror(errno);
-            stopping = true;
-            break;
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(channel[0]);
-            becomeCopy(copies, index, channel[1], barrier, supervisor, cpus[index], body);
-        }
-        const int cause = errno;
-        close(channel[1]);
-        if (pid < 0) {
-            close(channel[0]);
-            run.end = StepEnd::startFailed;
-            run.failedCopy = index;
-            run.startError = std::strerror(cause);
-            stopping = true;
-            break;
-        }
-        fcntl(channel[0], F_SETFD, FD_CLOEXEC);
-        Copy copy;
-        copy.pid = pid;
-        copy.fd = channel[0];
-        copies.push_back(copy);
-    }
-    close(barrier[0]);
-    if (stopping) {
-        endAll(copies, SIGKILL);
-    }
-
+    Step step;
+    step.copies.reserve(cpus.size());
+    startCopies(step, cpus, body);
     // One loop for the whole step: first every copy reports "ready" and the
     // barrier opens, then every copy runs to its end. A copy that fails, or
     // a signal, ends the others; the loop goes on until each is waited for.
-    bool released = false;
     std::vector<pollfd> polled;
-    for (;;) {
-        if (!stopping && pendingSignal != 0) {
-            stopping = true;
-            run.end = StepEnd::interrupted;
-            run.signal = pendingSignal;
-            endAll(copies, pendingSignal);
-        }
-        bool allReady = copies.size() == cpus.size();
-        bool allReaped = true;
-        for (std::size_t index = 0; index < copies.size(); ++index) {
-            const Copy& copy = copies[index];
-            allReady = allReady && copy.end.ready;
-            allReaped = allReaped && copy.reaped;
-            if (!stopping && failed(copy, released)) {
-                stopping = true;
-                run.end = StepEnd::copyFailed;
-                run.failedCopy = index;
-                endAll(copies, SIGKILL);
-            }
-        }
-        if (!released && !stopping && allReady) {
-            released = true;
-            close(barrier[1]);
-            barrier[1] = -1;
-        }
-        if (allReaped) {
-            break;
-        }
-        polled.clear();
-        for (const Copy& copy : copies) {
-            if (copy.fd >= 0) {
-                polled.push_back({copy.fd, POLLIN, 0});
-            }
-        }
-        polled.push_back({signalPipe[0], POLLIN, 0});
-        if (poll(polled.data(), polled.size(), -1) < 0) {
-            continue;  // EINTR: a signal, seen at the top of the loop
-        }
-        if (polled.back().revents != 0) {
-            char drained[64];
-            while (read(signalPipe[0], drained, sizeof drained) > 0) {
-            }
-        }
-        for (Copy& copy : copies) {
-            for (const pollfd& entry : polled) {
-                if (entry.fd == copy.fd && copy.fd >= 0 && entry.revents != 0) {
-                    readFrom(copy);
-                    break;
-                }
-            }
-        }
+    while (!checkCopies(step, cpus.size())) {
+        waitForCopies(step, polled);
     }
-    closeFd(barrier[1]);
-    for (Copy& copy : copies) {
-        run.copies.push_back(std::move(copy.end));
+    closeFd(step.barrierWrite);
+    for (Copy& copy : step.copies) {
+        step.run.copies.push_back(std::move(copy.end));
     }
-    return run;
+    return step.run;
 }
 
 int caughtSignal() { return pendingSignal; }

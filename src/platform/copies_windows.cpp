@@ -48,7 +48,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     }
     EnterCriticalSection(&guard);
     InterlockedCompareExchange(&pendingSignal, signal, 0);
-    for (const HANDLE copy : runningCopies) {
+    for (HANDLE copy : runningCopies) {
         TerminateProcess(copy, STATUS_CONTROL_C_EXIT);
     }
     LeaveCriticalSection(&guard);
@@ -67,8 +67,8 @@ void install()
     if (job != nullptr) {
         JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        if (!SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
-                                     sizeof limits)) {
+        if (SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits) == FALSE) {
             CloseHandle(job);
             job = nullptr;
         }
@@ -116,7 +116,7 @@ bool readReady(Copy& copy)
         }
         char buffer[512];
         DWORD got = 0;
-        if (!ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+        if (ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) == FALSE || got == 0) {
             return false;
         }
         copy.end.text.append(buffer, got);
@@ -128,7 +128,7 @@ void collect(Copy& copy)
 {
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    while (ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) != FALSE && got > 0) {
         copy.end.text.append(buffer, got);
     }
     DWORD code = 0;
@@ -147,6 +147,139 @@ void endAll(std::vector<Copy>& copies)
     }
 }
 
+// One step in progress: its copies, the start event, and how it is ending.
+struct Step {
+    std::vector<Copy> copies;
+    HANDLE barrier = nullptr;
+    bool stopping = false;
+    StepRun run;
+};
+
+// The first cause of a step's end is the one it reports; every copy is then
+// ended.
+void stop(Step& step, StepEnd end, std::size_t failedCopy)
+{
+    if (step.stopping) {
+        return;
+    }
+    step.stopping = true;
+    step.run.end = end;
+    step.run.failedCopy = failedCopy;
+    endAll(step.copies);
+}
+
+void startFailed(Step& step, std::size_t index, DWORD cause)
+{
+    step.run.startError = windowsErrorText(cause);
+    stop(step, StepEnd::startFailed, index);
+}
+
+// Starts copy `index` on `cpu`: suspended, put in the job before it runs a
+// single instruction, and registered before the console handler could miss
+// it. Only the copy's own writing end is inheritable while it starts, so
+// that no copy holds another's pipe open.
+bool startCopy(Step& step, const std::string& path, std::uint32_t cpu, std::size_t index)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16) == FALSE ||
+        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0) == FALSE) {
+        startFailed(step, index, GetLastError());
+        return false;
+    }
+    std::string line = "\"" + path + "\" " + copyArgument + " " + std::to_string(cpu) + " " +
+                       std::to_string(reinterpret_cast<std::uintptr_t>(step.barrier));
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = nullptr;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    PROCESS_INFORMATION process{};
+    EnterCriticalSection(&guard);
+    const bool created = CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr,
+                                        &startup, &process) != FALSE;
+    const DWORD cause = GetLastError();
+    if (created) {
+        if (job != nullptr) {
+            AssignProcessToJobObject(job, process.hProcess);
+        }
+        runningCopies.push_back(process.hProcess);
+        if (pendingSignal == 0) {
+            ResumeThread(process.hThread);
+        } else {
+            TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
+        }
+        CloseHandle(process.hThread);
+    }
+    LeaveCriticalSection(&guard);
+    CloseHandle(writeEnd);
+    if (!created) {
+        CloseHandle(readEnd);
+        startFailed(step, index, cause);
+        return false;
+    }
+    Copy copy;
+    copy.process = process.hProcess;
+    copy.pipe = readEnd;
+    step.copies.push_back(copy);
+    return true;
+}
+
+// Every copy says it is ready before any is released. A copy that ends
+// first, or says anything else, has failed.
+void releaseWhenReady(Step& step)
+{
+    for (std::size_t index = 0; index < step.copies.size() && !step.stopping; ++index) {
+        if (!readReady(step.copies[index])) {
+            stop(step, StepEnd::copyFailed, index);
+        }
+    }
+    if (pendingSignal != 0) {
+        endAll(step.copies);
+    } else if (!step.stopping) {
+        SetEvent(step.barrier);
+    }
+}
+
+// Every copy to its end; the first that fails ends the others. A process
+// mask holds 64 CPUs at most, so no step has more copies than one wait
+// takes.
+void waitForEnds(Step& step)
+{
+    for (;;) {
+        std::vector<HANDLE> waiting;
+        std::vector<std::size_t> indices;
+        for (std::size_t index = 0; index < step.copies.size(); ++index) {
+            if (!step.copies[index].ended) {
+                waiting.push_back(step.copies[index].process);
+                indices.push_back(index);
+            }
+        }
+        if (waiting.empty()) {
+            return;
+        }
+        const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waiting.size()),
+                                                   waiting.data(), FALSE, INFINITE);
+        if (woken >= WAIT_OBJECT_0 + waiting.size()) {
+            // The wait itself failed: end them all and wait for each alone.
+            endAll(step.copies);
+            for (const std::size_t index : indices) {
+                WaitForSingleObject(step.copies[index].process, INFINITE);
+                collect(step.copies[index]);
+            }
+            return;
+        }
+        const std::size_t index = indices[woken - WAIT_OBJECT_0];
+        collect(step.copies[index]);
+        if (step.copies[index].end.status != 0) {
+            stop(step, StepEnd::copyFailed, index);
+        }
+    }
+}
+
 }  // namespace
 
 StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody /*body*/)
@@ -155,139 +288,38 @@ StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody /*body*/)
     std::fflush(stdout);
     std::fflush(stderr);
 
-    StepRun run;
-    std::vector<Copy> copies;
+    Step step;
     const std::string path = programPath();
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE barrier = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
-    if (barrier == nullptr) {
-        run.end = StepEnd::startFailed;
-        run.startError = windowsErrorText(GetLastError());
-        return run;
+    step.barrier = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+    if (step.barrier == nullptr) {
+        startFailed(step, 0, GetLastError());
+        return step.run;
     }
-
-    bool stopping = false;
     for (std::size_t index = 0; index < cpus.size() && pendingSignal == 0; ++index) {
-        HANDLE readEnd = nullptr;
-        HANDLE writeEnd = nullptr;
-        // Only the copy's own writing end is inheritable while it starts,
-        // so that no copy holds another's pipe open.
-        if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16) ||
-            !SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0)) {
-            run.end = StepEnd::startFailed;
-            run.failedCopy = index;
-            run.startError = windowsErrorText(GetLastError());
-            stopping = true;
+        if (!startCopy(step, path, cpus[index], index)) {
             break;
         }
-        std::string line = "\"" + path + "\" " + copyArgument + " " + std::to_string(cpus[index]) +
-                           " " + std::to_string(reinterpret_cast<std::uintptr_t>(barrier));
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = writeEnd;
-        startup.hStdError = writeEnd;
-        PROCESS_INFORMATION process{};
-        // Started suspended and put in the job before it runs a single
-        // instruction; registered before the handler could miss it.
-        EnterCriticalSection(&guard);
-        const BOOL created = CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                            CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr,
-                                            &startup, &process);
-        const DWORD cause = GetLastError();
-        if (created) {
-            if (job != nullptr) {
-                AssignProcessToJobObject(job, process.hProcess);
-            }
-            runningCopies.push_back(process.hProcess);
-            if (pendingSignal == 0) {
-                ResumeThread(process.hThread);
-            } else {
-                TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
-            }
-            CloseHandle(process.hThread);
-        }
-        LeaveCriticalSection(&guard);
-        CloseHandle(writeEnd);
-        if (!created) {
-            CloseHandle(readEnd);
-            run.end = StepEnd::startFailed;
-            run.failedCopy = index;
-            run.startError = windowsErrorText(cause);
-            stopping = true;
-            break;
-        }
-        Copy copy;
-        copy.process = process.hProcess;
-        copy.pipe = readEnd;
-        copies.push_back(copy);
     }
-
-    // Every copy says it is ready before any is released. A copy that ends
-    // first, or says anything else, has failed.
-    if (!stopping && pendingSignal == 0) {
-        for (std::size_t index = 0; index < copies.size(); ++index) {
-            if (!readReady(copies[index])) {
-                run.end = StepEnd::copyFailed;
-                run.failedCopy = index;
-                stopping = true;
-                break;
-            }
-        }
+    if (!step.stopping) {
+        releaseWhenReady(step);
     }
-    if (stopping || pendingSignal != 0) {
-        endAll(copies);
-    } else {
-        SetEvent(barrier);
-    }
-
-    // Every copy to its end; the first that fails ends the others.
-    for (;;) {
-        std::vector<HANDLE> waiting;
-        std::vector<std::size_t> indices;
-        for (std::size_t index = 0; index < copies.size(); ++index) {
-            if (!copies[index].ended) {
-                waiting.push_back(copies[index].process);
-                indices.push_back(index);
-            }
-        }
-        if (waiting.empty()) {
-            break;
-        }
-        // A process mask holds 64 CPUs at most, so no step has more copies
-        // than one wait takes.
-        const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waiting.size()),
-                                                   waiting.data(), FALSE, INFINITE);
-        if (woken >= WAIT_OBJECT_0 + waiting.size()) {
-            endAll(copies);
-            Sleep(1);
-            continue;
-        }
-        Copy& copy = copies[indices[woken - WAIT_OBJECT_0]];
-        collect(copy);
-        if (!stopping && copy.end.status != 0) {
-            stopping = true;
-            run.end = StepEnd::copyFailed;
-            run.failedCopy = indices[woken - WAIT_OBJECT_0];
-            endAll(copies);
-        }
-    }
+    waitForEnds(step);
 
     EnterCriticalSection(&guard);
     runningCopies.clear();
     LeaveCriticalSection(&guard);
     if (pendingSignal != 0) {
-        run.end = StepEnd::interrupted;
-        run.signal = static_cast<int>(pendingSignal);
+        step.run.end = StepEnd::interrupted;
+        step.run.signal = static_cast<int>(pendingSignal);
     }
-    for (Copy& copy : copies) {
+    for (Copy& copy : step.copies) {
         CloseHandle(copy.pipe);
         CloseHandle(copy.process);
-        run.copies.push_back(std::move(copy.end));
+        step.run.copies.push_back(std::move(copy.end));
     }
-    CloseHandle(barrier);
-    return run;
+    CloseHandle(step.barrier);
+    return step.run;
 }
 
 int caughtSignal() { return static_cast<int>(pendingSignal); }
@@ -315,8 +347,10 @@ bool runAsCopy(int argc, char** argv, CopyBody body, int& status)
         return false;
     }
     const auto cpu = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    startEvent =
-        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoull(argv[3], nullptr, 10)));
+    // The start event's handle, which the copy inherits, comes as a number:
+    // Windows hands an inherited handle over with the same value.
+    const auto handleValue = static_cast<std::uintptr_t>(std::strtoull(argv[3], nullptr, 10));
+    startEvent = reinterpret_cast<HANDLE>(handleValue);  // NOLINT(performance-no-int-to-ptr)
     supervisorPipe = GetStdHandle(STD_OUTPUT_HANDLE);
     status = body(cpu);
     return true;
@@ -328,7 +362,7 @@ void sendToSupervisor(std::string_view line)
     std::size_t left = line.size();
     while (left > 0) {
         DWORD written = 0;
-        if (!WriteFile(supervisorPipe, at, static_cast<DWORD>(left), &written, nullptr) ||
+        if (WriteFile(supervisorPipe, at, static_cast<DWORD>(left), &written, nullptr) == FALSE ||
             written == 0) {
             return;  // the supervisor is gone; the job ends the copy with it
         }

@@ -32,7 +32,7 @@ std::map<std::uint32_t, std::uint32_t> coresOfGroup(WORD group)
     }
     std::vector<char> buffer(length);
     auto* first = reinterpret_cast<SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*>(buffer.data());
-    if (!GetLogicalProcessorInformationEx(RelationProcessorCore, first, &length)) {
+    if (GetLogicalProcessorInformationEx(RelationProcessorCore, first, &length) == FALSE) {
         return cores;
     }
     for (DWORD offset = 0; offset < length;) {
@@ -64,14 +64,15 @@ bool readAffinityMask(AffinityMask& mask, std::string& error)
 {
     DWORD_PTR processMask = 0;
     DWORD_PTR systemMask = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) {
+    if (GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask) == FALSE) {
         error = windowsErrorText(GetLastError());
         return false;
     }
     USHORT groups[1] = {0};
     USHORT groupCount = 1;
     WORD group = 0;
-    if (GetProcessGroupAffinity(GetCurrentProcess(), &groupCount, groups) && groupCount >= 1) {
+    if (GetProcessGroupAffinity(GetCurrentProcess(), &groupCount, groups) != FALSE &&
+        groupCount >= 1) {
         group = groups[0];
     }
     const std::map<std::uint32_t, std::uint32_t> cores = coresOfGroup(group);
@@ -100,7 +101,7 @@ bool pinToCpu(std::uint32_t cpu, std::string& error)
         return false;
     }
     const DWORD_PTR only = DWORD_PTR{1} << cpu;
-    if (!SetProcessAffinityMask(GetCurrentProcess(), only) ||
+    if (SetProcessAffinityMask(GetCurrentProcess(), only) == FALSE ||
         SetThreadAffinityMask(GetCurrentThread(), only) == 0) {
         error = windowsErrorText(GetLastError());
         return false;
@@ -114,7 +115,7 @@ std::string hostName()
 {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = sizeof name;
-    if (!GetComputerNameA(name, &size) || size == 0) {
+    if (GetComputerNameA(name, &size) == FALSE || size == 0) {
         return "not reported";
     }
     return std::string(name, size);

@@ -88,7 +88,9 @@ const LongOption* findLong(std::string_view name, std::string_view argument, std
         if (!name.empty() && option.name.substr(0, name.size()) == name) {
             found = &option;
             ++matches;
-            candidates += (matches > 1 ? " '--" : "'--") + std::string{option.name} + "'";
+            candidates += matches > 1 ? " '--" : "'--";
+            candidates += option.name;
+            candidates += '\'';
         }
     }
     if (matches == 0) {
@@ -102,72 +104,92 @@ const LongOption* findLong(std::string_view name, std::string_view argument, std
     return found;
 }
 
+// The arguments being read: each function below takes the argument at `at`,
+// with its value where it has one, and moves `at` past what it took.
+struct Reading {
+    const std::vector<std::string_view>& arguments;
+    std::size_t at = 0;
+    Options options;
+    std::string error;
+};
+
+bool hasNext(const Reading& reading) { return reading.at + 1 < reading.arguments.size(); }
+
+bool takeLong(Reading& reading)
+{
+    const std::string_view argument = reading.arguments[reading.at];
+    const std::size_t equals = argument.find('=');
+    const std::string_view name =
+        argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
+    const LongOption* option = findLong(name, argument, reading.error);
+    if (option == nullptr) {
+        return false;
+    }
+    const std::string quotedName = "'--" + std::string{option->name} + "'";
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+        if (!option->takesValue) {
+            reading.error = "option " + quotedName + " doesn't allow an argument";
+            return false;
+        }
+        value = argument.substr(equals + 1);
+    } else if (option->takesValue) {
+        if (!hasNext(reading)) {
+            reading.error = "option " + quotedName + " requires an argument";
+            return false;
+        }
+        value = reading.arguments[++reading.at];
+    }
+    return apply(option->option, value, reading.options, reading.error);
+}
+
+bool takeShort(Reading& reading)
+{
+    const std::string_view argument = reading.arguments[reading.at];
+    if (argument[1] != 'n') {
+        reading.error = "invalid option -- '" + std::string{argument.substr(1, 1)} + "'";
+        return false;
+    }
+    std::string_view value = argument.substr(2);
+    if (value.empty()) {
+        if (!hasNext(reading)) {
+            reading.error = "option requires an argument -- 'n'";
+            return false;
+        }
+        value = reading.arguments[++reading.at];
+    }
+    return apply(Option::copies, value, reading.options, reading.error);
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string_view>& arguments)
 {
-    ParsedOptions parsed;
-    std::string& error = parsed.error;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string_view argument = arguments[at];
-        const bool hasNext = at + 1 < arguments.size();
+    Reading reading{arguments, 0, {}, {}};
+    for (; reading.at < arguments.size(); ++reading.at) {
+        const std::string_view argument = arguments[reading.at];
+        bool good = false;
         if (argument == "--") {
-            if (hasNext) {
-                error = "unexpected argument " + quoted(arguments[at + 1]);
+            if (hasNext(reading)) {
+                reading.error = "unexpected argument " + quoted(arguments[reading.at + 1]);
             }
             break;
         }
         if (argument.substr(0, 2) == "--") {
-            const std::size_t equals = argument.find('=');
-            const std::string_view name =
-                argument.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-            const LongOption* option = findLong(name, argument, error);
-            if (option == nullptr) {
-                break;
-            }
-            std::string_view value;
-            if (equals != std::string_view::npos) {
-                if (!option->takesValue) {
-                    error =
-                        "option '--" + std::string{option->name} + "' doesn't allow an argument";
-                    break;
-                }
-                value = argument.substr(equals + 1);
-            } else if (option->takesValue) {
-                if (!hasNext) {
-                    error = "option '--" + std::string{option->name} + "' requires an argument";
-                    break;
-                }
-                value = arguments[++at];
-            }
-            if (!apply(option->option, value, parsed.options, error)) {
-                break;
-            }
-            continue;
+            good = takeLong(reading);
+        } else if (argument.size() >= 2 && argument[0] == '-') {
+            good = takeShort(reading);
+        } else {
+            reading.error = "unexpected argument " + quoted(argument);
         }
-        if (argument.size() >= 2 && argument[0] == '-') {
-            if (argument[1] != 'n') {
-                error = "invalid option -- '" + std::string{argument.substr(1, 1)} + "'";
-                break;
-            }
-            std::string_view value = argument.substr(2);
-            if (value.empty()) {
-                if (!hasNext) {
-                    error = "option requires an argument -- 'n'";
-                    break;
-                }
-                value = arguments[++at];
-            }
-            if (!apply(Option::copies, value, parsed.options, error)) {
-                break;
-            }
-            continue;
+        if (!good) {
+            break;
         }
-        error = "unexpected argument " + quoted(argument);
-        break;
     }
-    if (!error.empty()) {
-        parsed.options = Options{};
+    ParsedOptions parsed;
+    parsed.error = reading.error;
+    if (parsed.error.empty()) {
+        parsed.options = reading.options;
     }
     return parsed;
 }
