@@ -518,6 +518,10 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.err, "tevu-rate: " + c.message + lineEnd) << c.what;
         EXPECT_EQ(run.out.find("throughput"), std::string::npos) << c.what;
+        // A copy ends through the kernels' exit path: it must not write out
+        // tevu-rate's buffered banner a second time.
+        EXPECT_EQ(run.out.find("tevu-rate estimating"), run.out.rfind("tevu-rate estimating"))
+            << c.what << ":\n" << run.out;
         EXPECT_EQ(reportSize(), 0u) << c.what << ": a failed run wrote a report";
         const CopyTrace seen = readCopyTrace(trace);
         EXPECT_LE(seen.finished, 1u) << c.what << ": copies went on to their end";
