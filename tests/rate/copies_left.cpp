@@ -61,7 +61,9 @@ CopyTrace readCopyTrace(const std::filesystem::path& folder)
         unsigned cpu = 0;
         std::string when;
         file >> cpu >> when;
-        if (kind == "started") {
+        if (kind == "pinned") {
+            trace.pinnedAt[processId] = std::strtoull(when.c_str(), nullptr, 10);
+        } else if (kind == "started") {
             trace.cpuOf[processId] = cpu;
             (when == "step" ? trace.startedStep : trace.startedSingle) += 1;
         } else if (kind == "finished") {

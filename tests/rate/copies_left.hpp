@@ -4,9 +4,10 @@
 #pragma once
 
 // What tevu_rate_standin's copies leave behind them (standin_kernel.cpp,
-// unpinnable_cpu.cpp), and whether their processes still run.
+// pinning_faults.cpp), and whether their processes still run.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +27,9 @@ struct CopyTrace {
     std::size_t startedStep = 0;              // copies that started after it
     std::size_t finished = 0;                 // copies that finished their kernels
     std::map<unsigned long, unsigned> cpuOf;  // each started copy's CPU, as it read it
+    // Linux: when each copy was last pinned, in microseconds of the monotonic
+    // clock, the clock of the reports' stamps.
+    std::map<unsigned long, std::uint64_t> pinnedAt;
 };
 
 CopyTrace readCopyTrace(const std::filesystem::path& folder);

@@ -521,7 +521,8 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         // A copy ends through the kernels' exit path: it must not write out
         // tevu-rate's buffered banner a second time.
         EXPECT_EQ(run.out.find("tevu-rate estimating"), run.out.rfind("tevu-rate estimating"))
-            << c.what << ":\n" << run.out;
+            << c.what << ":\n"
+            << run.out;
         EXPECT_EQ(reportSize(), 0u) << c.what << ": a failed run wrote a report";
         const CopyTrace seen = readCopyTrace(trace);
         EXPECT_LE(seen.finished, 1u) << c.what << ": copies went on to their end";
@@ -538,6 +539,35 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         expectNoCopyLeft(c.what.c_str());
     }
 }
+
+#if defined(__linux__)
+// The barrier holds every copy until the last is pinned and ready: with the
+// pinning to the second CPU slowed by 300 ms, no copy of the step starts its
+// battery before that copy was pinned. (An order of two readings of one
+// clock, whatever the machine's load.)
+TEST_F(RateProgram, NoCopyStartsBeforeTheLastIsPinned)
+{
+    const std::vector<unsigned> mask = testCpus(2);
+    if (mask.size() < 2) {
+        GTEST_SKIP() << "this process may run on one CPU only";
+    }
+    RunOptions options = standin({"--json", reportPath}, mask);
+    options.environment.push_back({"TEVU_STANDIN_SLOW_CPU", std::to_string(mask[1])});
+    const RunResult run = runTevu(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto parsed = report();
+    ASSERT_TRUE(parsed);
+    std::uint64_t lastPinned = 0;
+    for (const auto& [processId, at] : readCopyTrace(trace).pinnedAt) {
+        lastPinned = std::max(lastPinned, at);
+    }
+    ASSERT_NE(lastPinned, 0u) << "no copy left the time it was pinned";
+    for (const Json& copy : (*parsed)["steps"][0]["runs"].items) {
+        EXPECT_GE(copy["start_us"].asUnsigned(), lastPinned)
+            << "copy " << copy["copy"].text << " began before the last copy was pinned";
+    }
+}
+#endif
 
 // Starts a stand-in run whose step copies each take 22 seconds, and waits
 // until every copy of the step has begun its kernels (with one CPU, until
@@ -676,12 +706,12 @@ TEST_F(RateProgram, AReportThatCannotBeWrittenFailsWithStatus1)
 #endif
 }
 
-// The real battery under tevu-rate as it ships: under qemu-user one copy
-// (the battery takes most of a minute there), elsewhere two where there are
-// two CPUs.
+// The real battery under tevu-rate as it ships, one copy: the battery runs
+// once (a step of one copy is the single copy's run), which under qemu-user
+// takes most of a minute. Copies of it at once are tevu_rate_counted's below.
 TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
 {
-    const std::vector<unsigned> mask = testCpus(underQemu ? 1 : 2);
+    const std::vector<unsigned> mask = testCpus(1);
     RunOptions options;
     options.launch = rateLaunch;
     options.arguments = {"--json", reportPath};
@@ -701,9 +731,7 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     // processor (tevu's own test gives the reason).
     EXPECT_LE(figure, lived + 1);
     EXPECT_GE(figure, 100000u);
-    for (const Json& run : (*parsed)["steps"][0]["runs"].items) {
-        EXPECT_GE(run["figure_us"].asUnsigned(), 100000u);
-    }
+    EXPECT_EQ((*parsed)["steps"][0]["runs"][0]["figure_us"].text, single["figure_us"].text);
 }
 
 // Every copy, and the single copy, makes exactly the battery's listed
@@ -720,7 +748,13 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
 //     10000 x 16383 elements x 42 (each cycle 1 + 2 + ... + 8192 = 16383).
 TEST_F(RateProgram, EveryCopyDoesExactlyTheBatterysWork)
 {
-    const std::vector<unsigned> mask = testCpus(underQemu ? 1 : 2);
+    if (underQemu) {
+        // Three counted batteries take minutes under qemu-user. Each kernel's
+        // exact work on this target is tevu_access_count_tests'; the copies
+        // that run the kernels are the same code natively and under wine.
+        GTEST_SKIP() << "under qemu-user the counted copies are left to the native builds";
+    }
+    const std::vector<unsigned> mask = testCpus(2);
     RunOptions options;
     options.launch = countedLaunch;
     options.arguments = {"--json", reportPath};
