@@ -48,6 +48,9 @@ struct RunOptions {
     // A file for the program's standard output instead of a pipe (POSIX
     // systems only): /dev/full, say.
     std::string outputFile;
+    // POSIX: the program leads a process group of its own, as a shell's job
+    // does, so that a signal can reach the whole group.
+    bool ownProcessGroup = false;
 };
 
 RunResult runTevu(const RunOptions& options);

@@ -119,6 +119,9 @@ StartedProgram startProgram(const RunOptions& options)
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_AS, &limit);
         }
+        if (options.ownProcessGroup) {
+            setpgid(0, 0);
+        }
         for (const auto& [name, value] : options.environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }

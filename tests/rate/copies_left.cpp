@@ -110,4 +110,8 @@ void endProcess(unsigned long processId, int signal)
 #endif
 }
 
+#if !defined(_WIN32)
+void signalGroup(unsigned long leader, int signal) { kill(-static_cast<pid_t>(leader), signal); }
+#endif
+
 }  // namespace tevu::testing

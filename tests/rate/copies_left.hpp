@@ -42,4 +42,10 @@ bool processEnded(unsigned long processId);
 // and `signal` as its exit code.
 void endProcess(unsigned long processId, int signal);
 
+#if !defined(_WIN32)
+// Sends `signal` to the process group that `leader` leads, as a terminal's
+// Ctrl+C reaches every process of its foreground job.
+void signalGroup(unsigned long leader, int signal);
+#endif
+
 }  // namespace tevu::testing

@@ -574,12 +574,13 @@ TEST_F(RateProgram, NoCopyStartsBeforeTheLastIsPinned)
 // the single copy has, which then takes as long).
 class RunningCopies : public RateProgram {
 protected:
-    StartedProgram startAndWait()
+    StartedProgram startAndWait(bool ownProcessGroup = false)
     {
         mask = testCpus(2);
         const long singleMicroseconds = mask.size() == 1 ? 1000000 : 2000;
         RunOptions options = standin({"--json", reportPath}, mask, singleMicroseconds);
         options.environment.push_back({"TEVU_STANDIN_STEP_KERNEL_US", "1000000"});
+        options.ownProcessGroup = ownProcessGroup;
         StartedProgram program = startProgram(options);
         running = waitForTrace([&](const CopyTrace& t) {
             return mask.size() == 1 ? t.startedSingle == 1 : t.startedStep == mask.size();
@@ -635,13 +636,26 @@ TEST_F(RunningCopies, AKilledCopyEndsTheRunAndIsNamed)
 #if !defined(_WIN32)
 TEST_F(RunningCopies, EachSignalEndsEveryCopyThenTevuRateWithItself)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // SIGINT last to the whole process group, as a terminal's Ctrl+C sends
+    // it: the copies are in groups of their own, so that tevu-rate alone
+    // gets it and ends them itself, rather than learning of copies killed.
+    struct Case {
+        int signal;
+        bool group;
+    };
+    for (const Case c :
+         {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGINT, true}}) {
+        const int signal = c.signal;
         std::filesystem::remove_all(trace);
         std::filesystem::create_directories(trace);
-        StartedProgram program = startAndWait();
+        StartedProgram program = startAndWait(c.group);
         ASSERT_TRUE(program.started);
         ASSERT_NE(oneCopy(), 0u) << "the copies never started";
-        endProcess(program.processId, signal);
+        if (c.group) {
+            signalGroup(program.processId, signal);
+        } else {
+            endProcess(program.processId, signal);
+        }
         const RunResult run = waitForProgram(program);
         EXPECT_EQ(run.signal, signal) << "tevu-rate's status does not say which signal ended it";
         EXPECT_EQ(run.status, -1);
