@@ -51,6 +51,8 @@ struct RunOptions {
     // POSIX: the program leads a process group of its own, as a shell's job
     // does, so that a signal can reach the whole group.
     bool ownProcessGroup = false;
+    // POSIX: signals the program starts with ignored, as nohup starts one.
+    std::vector<int> ignoredSignals;
 };
 
 RunResult runTevu(const RunOptions& options);

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <iterator>
 
@@ -121,6 +122,9 @@ StartedProgram startProgram(const RunOptions& options)
         }
         if (options.ownProcessGroup) {
             setpgid(0, 0);
+        }
+        for (const int signal : options.ignoredSignals) {
+            std::signal(signal, SIG_IGN);
         }
         for (const auto& [name, value] : options.environment) {
             setenv(name.c_str(), value.c_str(), 1);

@@ -671,6 +671,30 @@ TEST_F(RunningCopies, EachSignalEndsEveryCopyThenTevuRateWithItself)
 }
 #endif
 
+#if !defined(_WIN32)
+// Started with SIGHUP ignored, as nohup starts it, tevu-rate leaves SIGHUP
+// ignored, its copies too, and runs to its end.
+TEST_F(RunningCopies, ASignalIgnoredFromTheStartStaysIgnored)
+{
+    mask = testCpus(2);
+    RunOptions options = standin({"--json", reportPath}, mask, mask.size() == 1 ? 50000 : 2000);
+    options.environment.push_back({"TEVU_STANDIN_STEP_KERNEL_US", "50000"});
+    options.ignoredSignals = {SIGHUP};
+    options.ownProcessGroup = true;
+    StartedProgram program = startProgram(options);
+    ASSERT_TRUE(program.started);
+    running = waitForTrace([&](const CopyTrace& t) {
+        return mask.size() == 1 ? t.startedSingle == 1 : t.startedStep == mask.size();
+    });
+    ASSERT_NE(oneCopy(), 0u) << "the copies never started";
+    signalGroup(program.processId, SIGHUP);
+    const RunResult run = waitForProgram(program);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_TRUE(report()) << "the run did not write its report";
+}
+#endif
+
 // Killed outright, tevu-rate cannot end its copies itself: the system does
 // (Linux: each copy asks for SIGKILL when its parent dies; Windows: the job).
 TEST_F(RunningCopies, NoCopyOutlivesTevuRateKilledOutright)
