@@ -51,7 +51,7 @@ TEST(SysfsTopology, CpuListsInLinuxsForm)
     }
 }
 
-class FakeSysfs : public testing::Test {
+class FakeSysfs : public ::testing::Test {
 protected:
     void SetUp() override
     {
