@@ -108,7 +108,6 @@ void closeFd(int& fd)
             std::signal(forwardedSignals[k], SIG_DFL);
         }
     }
-    std::signal(SIGPIPE, SIG_DFL);
     sigprocmask(SIG_SETMASK, &signalMask, nullptr);
     closeFd(signalPipe[0]);
     closeFd(signalPipe[1]);
