@@ -7,17 +7,11 @@
 
 #include "describe/build.hpp"
 #include "describe/kernel_names.hpp"
+#include "rate/report.hpp"
 
 namespace tevu::rate {
 
 namespace {
-
-std::string fixed(double value, int places)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", places, value);
-    return text;
-}
 
 // Adds one item to a JSON list's items, after a comma where one is there.
 void appendItem(std::string& items, const std::string& item)

@@ -23,14 +23,14 @@ std::string copiesText(std::size_t count)
     return std::to_string(count) + (count == 1 ? " copy" : " copies");
 }
 
+}  // namespace
+
 std::string fixed(double value, int places)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", places, value);
     return text;
 }
-
-}  // namespace
 
 std::string bannerLine(const std::vector<std::uint32_t>& cpus, bool sweep)
 {

@@ -11,6 +11,10 @@
 
 namespace tevu::rate {
 
+// `value` with `places` decimal places and a point, whatever the locale:
+// the figures as both reports write them.
+std::string fixed(double value, int places);
+
 // The report's lines on standard output, each with its line end.
 
 // "tevu-rate estimating with 4 copies on CPUs 0-3..."; with a sweep, "with 1
