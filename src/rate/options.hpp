@@ -17,7 +17,7 @@ struct Options {
     // means one copy per CPU of the mask. A count too large for 64 bits is
     // kept as the largest 64-bit number: it is above any mask all the same.
     std::optional<std::uint64_t> copies;
-    std::string copiesText;  // the count as written
+    std::string copiesText;               // the count as written
     bool perCore = false;                 // --per-core
     bool sweep = false;                   // --sweep
     std::optional<std::string> jsonPath;  // --json

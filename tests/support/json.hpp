@@ -18,9 +18,9 @@ struct Json {
     enum class Kind { null, boolean, number, string, array, object };
     Kind kind = Kind::null;
     bool boolean = false;
-    std::string text;  // a string's value, or a number as written
-    std::vector<Json> items;         // an array's items, or an object's values
-    std::vector<std::string> keys;   // an object's keys, one per value
+    std::string text;               // a string's value, or a number as written
+    std::vector<Json> items;        // an array's items, or an object's values
+    std::vector<std::string> keys;  // an object's keys, one per value
 
     bool has(std::string_view key) const;
     // The member `key`, or a null value when there is none.
