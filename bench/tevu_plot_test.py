@@ -629,6 +629,16 @@ class SweepPictures(unittest.TestCase):
     def test_the_curve_has_every_step_and_the_ideal_line(self):
         words = [t for t, _, _ in svg_texts(self.svg)]
         self.assertIn("ideal ", words)
+        # The ideal is the one dashed grey line: from one copy at 1x to past
+        # the largest step, rising to the right (SVG's y grows downwards).
+        ideal = [e for e in ElementTree.parse(self.svg).getroot().iter("{http://www.w3.org/2000/svg}path")
+                 if "stroke-dasharray" in e.get("style", "") and "#888888" in e.get("style", "")]
+        self.assertEqual(len(ideal), 1, "no dashed grey ideal line")
+        points = [float(v) for v in ideal[0].get("d").replace("M", " ").replace("L", " ").split()]
+        self.assertEqual(len(points), 4, ideal[0].get("d"))
+        x0, y0, x1, y1 = points
+        self.assertLess(x0, x1)
+        self.assertGreater(y0, y1)
         counts = [str(c) for c, _ in sweep_throughputs(self.json)]
         for copies, throughput in sweep_throughputs(self.json):
             self.assertIn(f"{throughput:.2f}\u00d7", words, f"{copies} copies")
