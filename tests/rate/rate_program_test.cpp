@@ -31,6 +31,7 @@
 
 #include "copies_left.hpp"
 #include "program/run_tevu.hpp"
+#include "rate/cpu_order.hpp"
 #include "rate_programs_under_test.hpp"
 #include "support/json.hpp"
 
@@ -59,26 +60,11 @@ std::vector<unsigned> testCpus(std::size_t most)
     return cpus;
 }
 
-std::string cpuList(std::vector<unsigned> cpus)
+// CPUs as tevu-rate lists them ("0-3,8"), by the unit its own tests hold to
+// its rules (CpuOrder.ListsJoinRunsOfCpus).
+std::string cpuList(const std::vector<unsigned>& cpus)
 {
-    std::sort(cpus.begin(), cpus.end());
-    std::string text;
-    for (std::size_t at = 0; at < cpus.size();) {
-        std::size_t last = at;
-        while (last + 1 < cpus.size() && cpus[last + 1] == cpus[last] + 1) {
-            ++last;
-        }
-        if (!text.empty()) {
-            text += ',';
-        }
-        text += std::to_string(cpus[at]);
-        if (last > at) {
-            text += '-';
-            text += std::to_string(cpus[last]);
-        }
-        at = last + 1;
-    }
-    return text;
+    return tevu::rate::cpuListText(std::vector<std::uint32_t>(cpus.begin(), cpus.end()));
 }
 
 // Each test has a folder of its own for the report and the copies' trace.
@@ -101,6 +87,16 @@ protected:
     {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
+    }
+
+    // A run of `launch` on `cpus` that writes the JSON report.
+    RunOptions reporting(const std::vector<std::string>& launch, std::vector<unsigned> cpus) const
+    {
+        RunOptions options;
+        options.launch = launch;
+        options.arguments = {"--json", reportPath};
+        options.cpus = std::move(cpus);
+        return options;
     }
 
     // The stand-in's options: its trace, and each kernel's sleep.
@@ -750,11 +746,7 @@ TEST_F(RateProgram, AReportThatCannotBeWrittenFailsWithStatus1)
 TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
 {
     const std::vector<unsigned> mask = testCpus(1);
-    RunOptions options;
-    options.launch = rateLaunch;
-    options.arguments = {"--json", reportPath};
-    options.cpus = mask;
-    const RunResult run = runTevu(options);
+    const RunResult run = runTevu(reporting(rateLaunch, mask));
     ASSERT_TRUE(run.started);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -793,11 +785,7 @@ TEST_F(RateProgram, EveryCopyDoesExactlyTheBatterysWork)
         GTEST_SKIP() << "under qemu-user the counted copies are left to the native builds";
     }
     const std::vector<unsigned> mask = testCpus(2);
-    RunOptions options;
-    options.launch = countedLaunch;
-    options.arguments = {"--json", reportPath};
-    options.cpus = mask;
-    const RunResult run = runTevu(options);
+    const RunResult run = runTevu(reporting(countedLaunch, mask));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto parsed = report();
     ASSERT_TRUE(parsed);
