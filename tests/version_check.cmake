@@ -7,7 +7,8 @@
 # changelog's newest entry, CPack's package version and file name, and, when
 # BENCH names tevu-bench, its report's context; and unless no file of the
 # sources but the top CMakeLists.txt and the Markdown prose (the changelog,
-# the README and docs/, which name the release's files) spells the version out.
+# the README and docs/, which name the release's files, and the recorded
+# reports) spells the version out.
 #   cmake -DVERSION=<version> -DSOURCE=<source folder> -DBUILD=<build folder>
 #         -DMAN=<build>/tevu.1 [-DRATE_MAN=<build>/tevu-rate.1]
 #         -DCPACK_CONFIG=<build>/CPackConfig.cmake
@@ -126,7 +127,10 @@ else()
 endif()
 list(REMOVE_ITEM files CMakeLists.txt)
 # Prose may name the release's files: the changelog, the README and docs/.
+# A recorded report names the version that made it, which no later release
+# changes.
 list(FILTER files EXCLUDE REGEX "\\.md$")
+list(FILTER files EXCLUDE REGEX "^bench/recorded/")
 foreach(file IN LISTS files)
   if(IS_DIRECTORY "${SOURCE}/${file}")
     continue()
