@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "describe/kernel_names.hpp"
 #include "kernel_description.hpp"
 #include "kernels/battery.hpp"
 
@@ -51,7 +52,7 @@ void registerBatteryBenchmarks()
     std::uint32_t position = 0;
     for (const BatteryEntry& entry : batteryOrder) {
         ++position;
-        const std::string name = benchmarkName(position, entry);
+        const std::string name = kernelName(position, entry);
         benchmark::RegisterBenchmark(name.c_str(), runKernelBenchmark, entry)
             ->Unit(benchmark::kMillisecond);
     }

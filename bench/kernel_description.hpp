@@ -4,19 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "kernels/battery.hpp"
 
 namespace tevu::bench {
-
-std::string_view familyName(Family family);
-std::string_view slotName(Slot slot);
-
-// The benchmark name of battery position `position` (1-based): the position
-// in two digits, the family and the slot, as in "01_shift/int16".
-std::string benchmarkName(std::uint32_t position, BatteryEntry entry);
 
 // The names of a kernel's two counters. The array kernels' work is counted in
 // element accesses ("accesses_per_second", "ns_per_access"), the churn

@@ -528,5 +528,212 @@ class BadInput(unittest.TestCase):
         self.assertFalse(os.path.exists("/proc/tevu-comparison.png"))
 
 
+# --- tevu-rate sweeps ---------------------------------------------------------
+
+SWEEP = os.path.join(RECORDED, "sweep-2.json")
+
+
+def sweep_throughputs(report):
+    """(copies, throughput) of each step, worked out from the copies' stamps:
+    copies x the single copy's figure over the step's slowest figure."""
+    single = report["single"]["end_us"] - report["single"]["start_us"]
+    return [(step["copies"], step["copies"] * single / max(r["end_us"] - r["start_us"] for r in step["runs"]))
+            for step in report["steps"]]
+
+
+def edited(report, change):
+    changed = copy.deepcopy(report)
+    change(changed)
+    return changed
+
+
+class SweepFigures(unittest.TestCase):
+    """The throughput, the per-kernel scaling and the drift tevu-plot draws
+    of a recorded tevu-rate sweep."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.json = read_json(SWEEP)
+        cls.report = tevu_plot.read_rate_report(SWEEP, cls.json)
+
+    def test_recorded_sweep_doubles_to_its_largest_step(self):
+        counts = [step["copies"] for step in self.json["steps"]]
+        self.assertEqual(counts[0], 1)
+        self.assertGreaterEqual(len(counts), 3, "a sweep of too few steps to show anything")
+        for smaller, larger in zip(counts, counts[1:-1]):
+            self.assertEqual(larger, 2 * smaller)
+
+    def test_each_steps_throughput_is_its_copies_work_over_one_copys(self):
+        expected = sweep_throughputs(self.json)
+        points = tevu_plot.sweep_points(self.report)
+        self.assertEqual([c for c, _ in points], [c for c, _ in expected])
+        for (copies, throughput), (_, want) in zip(points, expected):
+            self.assertAlmostEqual(throughput, want, delta=1e-12, msg=f"{copies} copies")
+        # tevu-rate's own figure, to its four places.
+        for point, step in zip(points, self.json["steps"]):
+            self.assertAlmostEqual(point[1], step["throughput"], delta=0.00005)
+
+    def test_a_report_of_one_step_starts_from_one_copy_alone(self):
+        largest = edited(self.json, lambda r: r.update(steps=r["steps"][-1:]))
+        points = tevu_plot.sweep_points(tevu_plot.read_rate_report("one.json", largest))
+        self.assertEqual(points[0], (1, 1.0))
+        self.assertEqual(points[1:], sweep_throughputs(largest))
+
+    def test_each_kernels_scaling_is_its_time_alone_over_its_median_under_load(self):
+        step = self.json["steps"][-1]
+        scaling = tevu_plot.kernel_scaling(self.report)
+        self.assertEqual(list(scaling), BATTERY)
+        for index, kernel in enumerate(BATTERY):
+            loaded = statistics.median(run["kernel_us"][index] for run in step["runs"])
+            want = step["copies"] * self.json["single"]["kernel_us"][index] / loaded
+            self.assertAlmostEqual(scaling[kernel], want, delta=1e-12, msg=kernel)
+
+    def test_the_drift_is_the_spread_of_the_largest_steps_starts_and_ends(self):
+        runs = self.json["steps"][-1]["runs"]
+        starts = [r["start_us"] for r in runs]
+        ends = [r["end_us"] for r in runs]
+        self.assertEqual(tevu_plot.drift(self.report), (max(starts) - min(starts), max(ends) - min(ends)))
+        first, second = tevu_plot.sweep_headline(self.report)
+        self.assertIn(self.json["context"]["cpu"], first)
+        self.assertIn(f"started within {(max(starts) - min(starts)) / 1000:.1f} ms", second)
+        self.assertIn(f"ended within {(max(ends) - min(ends)) / 1000:.1f} ms", second)
+
+
+class SweepPictures(unittest.TestCase):
+    """The picture of a sweep, drawn as a user draws it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = Scratch()
+        cls.json = read_json(SWEEP)
+        other = edited(cls.json, lambda r: r["context"].update(host_name="machine-b"))
+        cls.other = cls.scratch.write("machine-b.json", other)
+        cls.svg = os.path.join(cls.scratch.path, "sweep.svg")
+        result = run_plot(["-o", cls.svg, SWEEP])
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        cls.two = os.path.join(cls.scratch.path, "two.svg")
+        result = run_plot(["-o", cls.two, SWEEP, cls.other])
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        # Without -o: tevu-sweep.png in the working folder.
+        result = run_plot([SWEEP], cwd=cls.scratch.path)
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        cls.png = os.path.join(cls.scratch.path, "tevu-sweep.png")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_curve_has_every_step_and_the_ideal_line(self):
+        words = [t for t, _, _ in svg_texts(self.svg)]
+        self.assertIn("ideal ", words)
+        # The ideal is the one dashed grey line: from one copy at 1x to past
+        # the largest step, rising to the right (SVG's y grows downwards).
+        ideal = [e for e in ElementTree.parse(self.svg).getroot().iter("{http://www.w3.org/2000/svg}path")
+                 if "stroke-dasharray" in e.get("style", "") and "#888888" in e.get("style", "")]
+        self.assertEqual(len(ideal), 1, "no dashed grey ideal line")
+        points = [float(v) for v in ideal[0].get("d").replace("M", " ").replace("L", " ").split()]
+        self.assertEqual(len(points), 4, ideal[0].get("d"))
+        x0, y0, x1, y1 = points
+        self.assertLess(x0, x1)
+        self.assertGreater(y0, y1)
+        counts = [str(c) for c, _ in sweep_throughputs(self.json)]
+        for copies, throughput in sweep_throughputs(self.json):
+            self.assertIn(f"{throughput:.2f}\u00d7", words, f"{copies} copies")
+            self.assertIn(str(copies), words, f"no tick for {copies} copies")
+        self.assertEqual(len(counts), len(set(counts)))
+
+    def test_the_kernels_are_in_battery_order_and_family_colours(self):
+        texts = svg_texts(self.svg)
+        labels = sorted((y, t) for t, _, y in texts if t in BATTERY)
+        self.assertEqual([t for _, t in labels], BATTERY)
+        fills = {}
+        for element in svg_text_elements(self.svg):
+            label = "".join(element.itertext())
+            if label in BATTERY:
+                fills.setdefault(label.split("_")[1].split("/")[0], set()).add(svg_fill(element))
+        expected = {family: {colour} for family, (_, _, colour) in tevu_plot.FAMILIES.items()}
+        self.assertEqual(fills, expected)
+        copies = self.json["steps"][-1]["copies"]
+        scaling = tevu_plot.kernel_scaling(tevu_plot.read_rate_report(SWEEP, self.json))
+        words = [t for t, _, _ in texts]
+        for kernel in BATTERY:
+            self.assertIn(f" {scaling[kernel]:.1f}\u00d7 of {copies}", words, kernel)
+
+    def test_the_headline_names_the_machine_and_its_throughput(self):
+        words = [t for t, _, _ in svg_texts(self.svg)]
+        copies, throughput = sweep_throughputs(self.json)[-1]
+        headline = [t for t in words if t.startswith("sweep-2.json: ") and "copies at once" in t]
+        self.assertEqual(len(headline), 1, words)
+        self.assertIn(self.json["context"]["cpu"], headline[0])
+        self.assertIn(f"{copies} copies at once do {throughput:.2f}\u00d7 one copy's work", headline[0])
+
+    def test_two_reports_are_two_curves_with_their_own_headlines(self):
+        words = [t for t, _, _ in svg_texts(self.two)]
+        headlines = [t for t in words if t.startswith(("sweep-2.json: ", "machine-b.json: ")) and "copies at once" in t]
+        self.assertEqual(len(headlines), 2, words)
+        self.assertTrue(any("machine-b" in t for t in words))
+        self.assertEqual(sorted(t for t in words if t in BATTERY), sorted(BATTERY))
+
+    def test_png_is_written_under_the_sweeps_default_name(self):
+        width, _ = png_size(self.png)
+        self.assertEqual(width, 1300)
+
+
+class SweepBadInput(unittest.TestCase):
+    """Every refusal of a sweep: one line on standard error, status 1, no
+    picture."""
+
+    def test_each_bad_sweep_is_refused_without_a_picture(self):
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        sweep = read_json(SWEEP)
+
+        def write(name, change):
+            return scratch.write(name, edited(sweep, change))
+
+        def drop(path, key):
+            return lambda r: path(r).pop(key)
+
+        cases = [
+            ("a tevu-bench report after a sweep", [SWEEP, BASELINE],
+             "release.json is not a tevu-rate report"),
+            ("a sweep after a tevu-bench report", [BASELINE, SWEEP], "sweep-2.json is a tevu-rate report"),
+            ("another format", [write("format.json", lambda r: r.update(format=2))],
+             "format.json is a tevu-rate report of format 2"),
+            ("a context without its build", [write("context.json", drop(lambda r: r["context"], "ext80"))],
+             "context.json: its context lacks one of"),
+            ("other kernels", [write("kernels.json", lambda r: r["kernels"].reverse())],
+             "kernels.json does not name the battery's 22 kernels in order"),
+            ("no single copy", [write("single.json", drop(lambda r: r, "single"))],
+             "single.json: the single copy is not a copy's record"),
+            ("no step", [write("steps.json", lambda r: r.update(steps=[]))], "steps.json holds no step"),
+            ("a step short of a run", [write("runs.json", lambda r: r["steps"][-1]["runs"].pop())],
+             "runs.json: step"),
+            ("steps out of order", [write("order.json", lambda r: r["steps"].reverse())],
+             "has no more copies than the one before"),
+            ("a kernel's time missing", [write("times.json", lambda r: r["single"]["kernel_us"].pop())],
+             "times.json: the single copy has no time for each of the 22 kernels"),
+            ("kernel times that do not add up", [write("sum.json", lambda r: r["single"]["kernel_us"].__setitem__(0, r["single"]["kernel_us"][0] + 1))],
+             "sum.json: the single copy's figure is not its end less its start"),
+            ("a figure of zero", [write("zero.json", lambda r: r["single"].update(end_us=r["single"]["start_us"], figure_us=0, kernel_us=[0] * 22))],
+             "zero.json: the single copy's figure is not"),
+            ("a copy's CPU as text", [write("cpu.json", lambda r: r["steps"][-1]["runs"][0].update(cpu="0"))],
+             "cpu.json: copy 1 of step"),
+        ]
+        output = os.path.join(scratch.path, "out.png")
+        before = scratch.entries()
+        for what, reports, message in cases:
+            with self.subTest(what):
+                result = run_plot(["-o", output] + reports)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("tevu-plot: "), result.stderr)
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(scratch.entries(), before)
+
+
 if __name__ == "__main__":
     unittest.main()

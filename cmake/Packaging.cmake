@@ -30,7 +30,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "tevu runs one fixed battery of 22 micro-kernels (shifts, stores, integer"
   "and floating-point arithmetic, heap churn) once and prints how many"
-  "microseconds it took: the smaller the figure, the faster the machine.")
+  "microseconds it took: the smaller the figure, the faster the machine."
+  "tevu-rate runs the same battery on every CPU at once and reports how"
+  "the machine scales.")
 if(NOT DEFINED CPACK_PACKAGE_CONTACT)
   set(CPACK_PACKAGE_CONTACT "The tevu developers <maintainers@users.noreply.c-seed-e6dead20.example>")
 endif()
@@ -225,7 +227,7 @@ file(GENERATE OUTPUT "${CPACK_PROJECT_CONFIG_FILE}" CONTENT "
 set(tevu_deb_arch \"${deb_arch}\")
 set(tevu_deb_depends_source \"${deb_depends_source}\")
 set(tevu_readelf \"${CMAKE_READELF}\")
-set(tevu_programs \"$<TARGET_FILE:tevu>\")
+set(tevu_programs \"$<TARGET_FILE:tevu>;$<TARGET_FILE:tevu-rate>\")
 set(bench_programs \"${bench_programs}\")
 set(tevu_components \"${components}\")
 include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
@@ -303,7 +305,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
         -DREADELF=${CMAKE_READELF}
         -DDEB_ARCH=${deb_arch}
         -DSCRATCH=${CMAKE_BINARY_DIR}/elf-depends-test
-        "-DPROGRAMS=$<TARGET_FILE:tevu>;${bench_programs}"
+        "-DPROGRAMS=$<TARGET_FILE:tevu>;$<TARGET_FILE:tevu-rate>;${bench_programs}"
         -P ${PROJECT_SOURCE_DIR}/packaging/check_elf_depends.cmake)
   endif()
 endif()

@@ -21,8 +21,9 @@
 #      program in it has its gzipped manual page there;
 #   3. its programs are built for the package's processor and run from that
 #      root, natively or under the processor's qemu-user: tevu prints its two
-#      lines, tevu-bench lists the battery's 22 kernels in order,
-#      tevu-extended-bench its operations (the x87's too on x86);
+#      lines, tevu-rate its version, tevu-bench lists the battery's 22
+#      kernels in order, tevu-extended-bench its operations (the x87's too on
+#      x86);
 #   4. tevu is the right build: on x86 the ext80 row runs on the x87 and the
 #      software extended-real unit is not in the binary; elsewhere the
 #      software unit is.
@@ -339,6 +340,18 @@ check_tevu_runs() {
     fi
 }
 
+# tevu-rate starts and names itself with its version. Its copies run the
+# battery that check_tevu_runs has seen run; the build's tests run them.
+check_rate_runs() {
+    local path=$1 output status
+    output=$(run_program "$path" --version 2>"$scratch/run.err")
+    status=$?
+    if [ $status -ne 0 ] || ! [[ $output =~ ^tevu-rate\ [0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+        fail "the packaged tevu-rate --version exits with status $status and prints:"$'\n'"$output$(
+            cat "$scratch/run.err")"
+    fi
+}
+
 # tevu-bench lists the battery's kernels, all 22 and in battery order.
 check_bench_lists_kernels() {
     local path=$1 output
@@ -520,7 +533,7 @@ check_package() {
         check_copyright
         check_dependencies
         case "$package_name" in
-            tevu) programs=(tevu) ;;
+            tevu) programs=(tevu tevu-rate) ;;
             tevu-bench) programs=(tevu-bench tevu-extended-bench) ;;
             *) fail "holds no tevu package ($package_name)"; programs=() ;;
         esac
@@ -534,6 +547,7 @@ check_package() {
             check_can_run "$path"
             case "$name" in
                 tevu) check_tevu_runs "$path"; check_backend "$path" ;;
+                tevu-rate) check_rate_runs "$path" ;;
                 tevu-bench) check_bench_lists_kernels "$path" ;;
                 tevu-extended-bench) check_extended_bench_lists_operations "$path" ;;
             esac

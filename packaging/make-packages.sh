@@ -156,9 +156,9 @@ build_linux_packages() { # TARGET PRESET
     [[ -s $folder/packages.list ]] || { say "$target: cpack made no package"; return 1; }
 }
 
-# tevu-<version>-linux-<machine>.tar.gz: the static tevu, stripped, with its
-# manual page and the release's notes, in one folder to unpack anywhere (its
-# bin/ and share/ fit /usr/local).
+# tevu-<version>-linux-<machine>.tar.gz: the static tevu and tevu-rate,
+# stripped, with their manual pages and the release's notes, in one folder to
+# unpack anywhere (its bin/ and share/ fit /usr/local).
 build_static_tarball() { # TARGET PRESET MACHINE
     local target=$1 preset=$2 machine=$3 folder=$pkg/$1-static
     local name=tevu-$version-linux-$machine
@@ -168,8 +168,9 @@ build_static_tarball() { # TARGET PRESET MACHINE
     rm -rf "$folder/install" "$folder/stage"
     cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null
     mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1"
-    cp "$folder/install/bin/tevu" "$folder/stage/$name/bin/"
-    cp "$folder"/install/share/man/man1/tevu.1* "$folder/stage/$name/share/man/man1/"
+    cp "$folder/install/bin/tevu" "$folder/install/bin/tevu-rate" "$folder/stage/$name/bin/"
+    cp "$folder"/install/share/man/man1/tevu.1* "$folder"/install/share/man/man1/tevu-rate.1* \
+        "$folder/stage/$name/share/man/man1/"
     cp README.md LICENSE CHANGELOG.md "$folder/stage/$name/"
     reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
 }

@@ -6,7 +6,10 @@
 # library it has never seen: natively in a chroot holding only the program,
 # or under the target's qemu-user with an empty folder as the root in which
 # qemu looks for the program's interpreter and libraries (-L). A program that
-# still needs a dynamic loader or a shared library cannot start there.
+# still needs a dynamic loader or a shared library cannot start there. Where
+# tevu-rate sits beside tevu, it is run there too: natively one copy of the
+# battery, under an emulator (where a battery takes most of a minute) its
+# --version.
 #
 #   static_run_check.sh TEVU [EMULATOR]
 #
@@ -26,23 +29,35 @@ fail() {
 
 # What the program asks of the system before its first instruction: a
 # dynamic linker (the INTERP header) and shared libraries (NEEDED entries).
-headers=$(readelf -lW "$program") || fail "$program is not an ELF program"
-if grep -q 'INTERP' <<<"$headers"; then
-    fail "$program asks for a dynamic linker: $(grep -o '\[Requesting[^]]*\]' <<<"$headers")"
-fi
-needed=$(readelf -dW "$program" | grep '(NEEDED)' || true)
-if [[ -n $needed ]]; then
-    fail "$program needs shared libraries:"$'\n'"$needed"
-fi
+static_only() { # PROGRAM
+    local headers needed
+    headers=$(readelf -lW "$1") || fail "$1 is not an ELF program"
+    if grep -q 'INTERP' <<<"$headers"; then
+        fail "$1 asks for a dynamic linker: $(grep -o '\[Requesting[^]]*\]' <<<"$headers")"
+    fi
+    needed=$(readelf -dW "$1" | grep '(NEEDED)' || true)
+    if [[ -n $needed ]]; then
+        fail "$1 needs shared libraries:"$'\n'"$needed"
+    fi
+}
+static_only "$program"
+rate=$(dirname "$program")/tevu-rate
+[[ -f $rate ]] || rate=""
+[[ -z $rate ]] || static_only "$rate"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/root" "$work/empty"
 cp "$program" "$work/root/tevu"
+[[ -z $rate ]] || cp "$rate" "$work/root/tevu-rate"
 
 if [[ -n $emulator ]]; then
     "$emulator" -L "$work/empty" "$work/root/tevu" >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed under $emulator -L (an empty folder): $(cat "$work/stderr")"
+    if [[ -n $rate ]]; then
+        "$emulator" -L "$work/empty" "$work/root/tevu-rate" --version >"$work/rate" 2>&1 ||
+            fail "tevu-rate --version failed under $emulator -L (an empty folder): $(cat "$work/rate")"
+    fi
 else
     as_root=()
     if [[ $(id -u) -ne 0 ]]; then
@@ -54,6 +69,12 @@ else
     fi
     "${as_root[@]}" chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
+    if [[ -n $rate ]]; then
+        chroot "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
+            fail "tevu-rate -n 1 failed in a chroot holding only itself: $(cat "$work/rate")"
+        grep -qE '^1 copy on CPU [0-9]+: slowest [0-9]+ us' "$work/rate" ||
+            fail "tevu-rate -n 1 in a chroot wrote no step:"$'\n'"$(cat "$work/rate")"
+    fi
 fi
 
 # Its two lines and nothing else: the banner, then the figure in microseconds.
@@ -66,3 +87,4 @@ if [[ -s $work/stderr ]]; then
     fail "tevu wrote to standard error: $(cat "$work/stderr")"
 fi
 echo "tevu ran on its own and wrote: $(sed -n 2p "$work/stdout")"
+[[ -z $rate ]] || echo "tevu-rate ran on its own and wrote: $(tail -n 1 "$work/rate")"

@@ -7,9 +7,11 @@
 # changelog's newest release, CPack's package version and file name, and, when
 # BENCH names tevu-bench, its report's context; and unless no file of the
 # sources but the top CMakeLists.txt and the Markdown prose (the changelog,
-# the README and docs/, which name the release's files) spells the version out.
+# the README and docs/, which name the release's files, and the recorded
+# reports) spells the version out.
 #   cmake -DVERSION=<version> -DSOURCE=<source folder> -DBUILD=<build folder>
-#         -DMAN=<build>/tevu.1 -DCPACK_CONFIG=<build>/CPackConfig.cmake
+#         -DMAN=<build>/tevu.1 [-DRATE_MAN=<build>/tevu-rate.1]
+#         -DCPACK_CONFIG=<build>/CPackConfig.cmake
 #         [-DINSTALL_TO=<scratch folder>] [-DBENCH=<tevu-bench> ["-DEMULATOR=qemu-arm -L ..."]]
 #         -P version_check.cmake
 set(failures "")
@@ -37,6 +39,9 @@ function(check_manual_page page what)
   set(failures "${failures}" PARENT_SCOPE)
 endfunction()
 check_manual_page("${MAN}" "the configured manual page")
+if(RATE_MAN)
+  check_manual_page("${RATE_MAN}" "tevu-rate's configured manual page")
+endif()
 
 # The page as the install rules install it, gzipped or not; Windows installs
 # it as text instead (tests/windows/check_package.cmake).
@@ -62,11 +67,9 @@ endif()
 # Changes not yet released are gathered under "## [Unreleased]" at the top;
 # the newest release below it is the version the build carries.
 file(STRINGS "${SOURCE}/CHANGELOG.md" entries REGEX "^## \\[")
+list(FILTER entries EXCLUDE REGEX "^## \\[Unreleased\\]$")
 list(APPEND entries "(none)")
 list(GET entries 0 newest)
-if(newest STREQUAL "## [Unreleased]")
-  list(GET entries 1 newest)
-endif()
 if(NOT newest MATCHES "^## \\[${versionLiteral}\\] - [0-9]+-[0-9]+-[0-9]+$")
   fail("the changelog's newest release is \"${newest}\", not ${VERSION}")
 endif()
@@ -124,7 +127,10 @@ else()
 endif()
 list(REMOVE_ITEM files CMakeLists.txt)
 # Prose may name the release's files: the changelog, the README and docs/.
+# A recorded report names the version that made it, which no later release
+# changes.
 list(FILTER files EXCLUDE REGEX "\\.md$")
+list(FILTER files EXCLUDE REGEX "^bench/recorded/")
 foreach(file IN LISTS files)
   if(IS_DIRECTORY "${SOURCE}/${file}")
     continue()

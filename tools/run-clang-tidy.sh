@@ -15,8 +15,10 @@
 # (software_ext80.hpp); each cross preset its own
 # processor's unit, parsed by clang for that target (clang reads the target
 # from the cross compiler's name in the database, and finds that compiler's
-# headers and C library itself). src/platform/generic.cpp is built by no
-# preset: it is checked with release's flags.
+# headers and C library itself). windows checks the Windows units, parsed
+# for mingw-w64 with the search list its g++ gives, which clang does not find
+# by itself. src/platform/generic.cpp is built by no preset: it is checked
+# with release's flags.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,7 +32,7 @@ fi
 if [ $# -gt 0 ]; then
     presets=("$@")
 else
-    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x wasm)
+    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x wasm windows)
 fi
 
 declare -A checkedWith=()
@@ -40,6 +42,15 @@ declare -A checkedWith=()
 # the x86 unit without SSE, so without MXCSR.
 declare -A recheck=([soft-ext80]='^src/(kernels/|platform/x86\.cpp$)'
                     [i386]='^src/platform/x86\.cpp$')
+# What clang needs to be told to parse a preset's files, beyond its database.
+declare -A extraArgs=()
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+    extraArgs[build/tidy-windows]="--extra-arg=--target=x86_64-w64-mingw32$(
+        x86_64-w64-mingw32-g++-posix -xc++ -E -v /dev/null 2>&1 |
+        sed -n '/#include <...> search starts here:/,/End of search list./s/^ \(\/.*\)/\1/p' |
+        grep -vE '/include(-fixed)?$' | sed 's/^/ --extra-arg=-isystem/' |
+        tr -d '\n')"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -88,12 +99,17 @@ done
 
 # One clang-tidy per file, side by side; the findings in file order.
 checkOne() {
-    local log
+    local log extra
     log="$work/$(echo "$2" | tr / _).log"
-    if ! "$tidy" --quiet -p "$1" "$2" >"$log" 2>&1; then
+    read -r -a extra <<<"$(grep -F "$1"$'\t' "$work/extra" | cut -f2)"
+    if ! "$tidy" --quiet -p "$1" "${extra[@]}" "$2" >"$log" 2>&1; then
         echo "$2" >>"$work/failed"
     fi
 }
+for build in "${!extraArgs[@]}"; do
+    printf '%s\t%s\n' "$build" "${extraArgs[$build]}" >>"$work/extra"
+done
+touch "$work/extra"
 export -f checkOne
 export tidy work
 tr '\t' '\n' <"$work/jobs" | xargs -d '\n' -n 2 -P "$jobs" bash -c 'checkOne "$@"' _

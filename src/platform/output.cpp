@@ -10,6 +10,14 @@
 
 namespace tevu {
 
+namespace {
+
+const char* programName = "tevu";
+
+}  // namespace
+
+void setProgramName(const char* name) { programName = name; }
+
 void writeBanner() { std::printf("tevu estimating...\n"); }
 
 void writeReport(std::uint64_t elapsedMicroseconds)
@@ -24,14 +32,14 @@ int finishOutput()
         return 0;
     }
     const int cause = errno;
-    std::fprintf(stderr, "tevu: cannot write the report to standard output: %s\n",
+    std::fprintf(stderr, "%s: cannot write the report to standard output: %s\n", programName,
                  cause != 0 ? std::strerror(cause) : "write error");
     return 1;
 }
 
 void failRun(const char* message)
 {
-    std::fprintf(stderr, "tevu: %s\n", message);
+    std::fprintf(stderr, "%s: %s\n", programName, message);
     std::exit(1);
 }
 

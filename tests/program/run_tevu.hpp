@@ -3,13 +3,15 @@
 
 #pragma once
 
-// Starts the tevu program as a user starts it (through the cross target's
-// emulator where there is one), collects what it writes and how it ended.
+// Starts the tevu program, or another of the build's programs, as a user
+// starts it (through the cross target's emulator where there is one),
+// collects what it writes and how it ended.
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tevu::program {
@@ -17,6 +19,7 @@ namespace tevu::program {
 struct RunResult {
     bool started = false;  // false when the program could not be started at all
     int status = -1;       // exit status, or -1 when the program did not exit normally
+    int signal = 0;        // POSIX: the signal that ended the program, or 0
     std::string out;
     std::string err;
     // Monotonic clock from just before the program was started to just after
@@ -37,9 +40,46 @@ struct RunOptions {
     // The WebAssembly program's memory limit in bytes, which the WASI
     // runner (cmake/wasi-run.mjs) sets as the maximum of its linear memory.
     std::optional<std::uint64_t> wasiMemoryLimit;
+    // The program with what starts it: the emulator's words, then the
+    // program's path. Empty: tevu.
+    std::vector<std::string> launch;
+    // Variables added to the program's environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The CPUs the program may run on (its affinity mask); empty: those of
+    // this process.
+    std::vector<unsigned> cpus;
+    // A file for the program's standard output instead of a pipe (POSIX
+    // systems only): /dev/full, say.
+    std::string outputFile;
+    // POSIX: the program leads a process group of its own, as a shell's job
+    // does, so that a signal can reach the whole group.
+    bool ownProcessGroup = false;
+    // POSIX: signals the program starts with ignored, as nohup starts one.
+    std::vector<int> ignoredSignals;
 };
 
 RunResult runTevu(const RunOptions& options);
+
+// A program started and not yet waited for: its process id, and what
+// waitForProgram needs to collect its output and its end.
+struct StartedProgram {
+    bool started = false;
+    unsigned long processId = 0;
+    std::chrono::steady_clock::time_point startedAt{};
+#if defined(_WIN32)
+    void* process = nullptr;
+    void* out = nullptr;
+    void* err = nullptr;
+#else
+    int out = -1;
+    int err = -1;
+#endif
+};
+
+StartedProgram startProgram(const RunOptions& options);
+
+// Reads the program's output to its end and waits for it.
+RunResult waitForProgram(StartedProgram& program);
 
 // The line end the program writes: its standard output is in text mode, which
 // on Windows turns each "\n" into "\r\n".

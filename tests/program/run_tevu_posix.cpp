@@ -3,19 +3,22 @@
 
 // Runs the program with fork and exec: pipes for its output, /dev/full for an
 // unwritable standard output, setrlimit for an address-space limit (the WASI
-// runner's option for a WebAssembly program's memory), and a pseudo-terminal
-// for a run as on a terminal.
+// runner's option for a WebAssembly program's memory), sched_setaffinity for
+// its CPUs, and a pseudo-terminal for a run as on a terminal.
 
 #include "program/run_tevu.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -25,12 +28,16 @@ namespace tevu::program {
 
 namespace {
 
-[[noreturn]] void execTevu(const RunOptions& options)
+[[noreturn]] void execProgram(const std::vector<std::string>& launch, const RunOptions& options)
 {
-    std::vector<std::string> words(std::begin(programLaunch), std::end(programLaunch));
-    if (options.wasiMemoryLimit) {
-        // The runner's option goes before the program, the launch's last word.
-        words.insert(words.end() - 1, "--memory-limit=" + std::to_string(*options.wasiMemoryLimit));
+    std::vector<std::string> words = launch;
+    if (words.empty()) {
+        words.assign(std::begin(programLaunch), std::end(programLaunch));
+        if (options.wasiMemoryLimit) {
+            // The runner's option goes before the program, the launch's last word.
+            words.insert(words.end() - 1,
+                         "--memory-limit=" + std::to_string(*options.wasiMemoryLimit));
+        }
     }
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
@@ -41,6 +48,8 @@ namespace {
     execvp(argv.front(), argv.data());
     _exit(127);
 }
+
+[[noreturn]] void execTevu(const RunOptions& options) { execProgram({}, options); }
 
 // Reads both pipes until the child closes them; a descriptor of -1 is absent.
 void drain(int outFd, int errFd, RunResult& result)
@@ -91,18 +100,21 @@ bool stillRunning(int processId)
     return waitpid(processId, &raw, WNOHANG) == 0;
 }
 
-RunResult runTevu(const RunOptions& options)
+StartedProgram startProgram(const RunOptions& options)
 {
-    const bool captured = options.output == StandardOutput::captured;
+    StartedProgram program;
+    const bool captured = options.output == StandardOutput::captured && options.outputFile.empty();
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     if ((captured && pipe(outPipe) != 0) || pipe(errPipe) != 0) {
-        return {};
+        return program;
     }
-    const auto before = std::chrono::steady_clock::now();
+    program.startedAt = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        const int outFd = captured ? outPipe[1] : open("/dev/full", O_WRONLY);
+        const std::string& file =
+            options.outputFile.empty() ? std::string{"/dev/full"} : options.outputFile;
+        const int outFd = captured ? outPipe[1] : open(file.c_str(), O_WRONLY);
         dup2(outFd, STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if (options.addressSpaceLimit) {
@@ -110,9 +122,27 @@ RunResult runTevu(const RunOptions& options)
             const rlimit limit{bytes, bytes};
             setrlimit(RLIMIT_AS, &limit);
         }
-        execTevu(options);
+        if (options.ownProcessGroup) {
+            setpgid(0, 0);
+        }
+        for (const int signal : options.ignoredSignals) {
+            std::signal(signal, SIG_IGN);
+        }
+        for (const auto& [name, value] : options.environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!options.cpus.empty()) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (const unsigned cpu : options.cpus) {
+                CPU_SET(cpu, &set);
+            }
+            if (sched_setaffinity(0, sizeof set, &set) != 0) {
+                _exit(126);
+            }
+        }
+        execProgram(options.launch, options);
     }
-    RunResult result;
     if (captured) {
         close(outPipe[1]);
     }
@@ -120,13 +150,38 @@ RunResult runTevu(const RunOptions& options)
     if (child < 0) {
         close(outPipe[0]);
         close(errPipe[0]);
+        return program;
+    }
+    program.started = true;
+    program.processId = static_cast<unsigned long>(child);
+    program.out = captured ? outPipe[0] : -1;
+    program.err = errPipe[0];
+    return program;
+}
+
+RunResult waitForProgram(StartedProgram& program)
+{
+    RunResult result;
+    if (!program.started) {
         return result;
     }
     result.started = true;
-    drain(captured ? outPipe[0] : -1, errPipe[0], result);
-    result.status = waitForExit(child);
-    result.wall = std::chrono::steady_clock::now() - before;
+    drain(program.out, program.err, result);
+    program.out = program.err = -1;
+    int raw = 0;
+    while (waitpid(static_cast<pid_t>(program.processId), &raw, 0) < 0 && errno == EINTR) {
+    }
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    result.wall = std::chrono::steady_clock::now() - program.startedAt;
+    program.started = false;
     return result;
+}
+
+RunResult runTevu(const RunOptions& options)
+{
+    StartedProgram program = startProgram(options);
+    return waitForProgram(program);
 }
 
 TerminalRun startTevuOnTerminal()

@@ -3,12 +3,15 @@
 
 // Runs the program with CreateProcess: inherited pipe handles for its output,
 // and for an unwritable standard output a pipe whose reading end is closed
-// before the program starts, so that every write to it fails.
+// before the program starts, so that every write to it fails; an
+// environment block for added variables, and SetProcessAffinityMask on the
+// suspended process for its CPUs.
 
 #include "program/run_tevu.hpp"
 
 #include <windows.h>
 
+#include <cstring>
 #include <iterator>
 #include <thread>
 
@@ -37,10 +40,11 @@ void appendQuoted(std::string& line, const std::string& argument)
     line += '"';
 }
 
-std::string commandLine(const std::vector<std::string>& arguments)
+std::string commandLine(const std::vector<std::string>& launch,
+                        const std::vector<std::string>& arguments)
 {
     std::string line;
-    for (const char* word : programLaunch) {
+    for (const std::string& word : launch) {
         appendQuoted(line, word);
         line += ' ';
     }
@@ -84,11 +88,37 @@ void readToEnd(HANDLE from, std::string& into)
     }
 }
 
+// This process's environment with `added` set in it, as CreateProcess takes
+// an environment: NAME=VALUE strings, each ended by a null, and one more null.
+std::string environmentBlock(const std::vector<std::pair<std::string, std::string>>& added)
+{
+    std::string block;
+    char* const strings = GetEnvironmentStringsA();
+    for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
+        const std::string text = entry;
+        bool replaced = false;
+        for (const auto& [name, value] : added) {
+            replaced = replaced || text.rfind(name + "=", 0) == 0;
+        }
+        if (!replaced) {
+            block += text;
+            block += '\0';
+        }
+    }
+    FreeEnvironmentStringsA(strings);
+    for (const auto& [name, value] : added) {
+        block += name + "=" + value;
+        block += '\0';
+    }
+    block += '\0';
+    return block;
+}
+
 }  // namespace
 
-RunResult runTevu(const RunOptions& options)
+StartedProgram startProgram(const RunOptions& options)
 {
-    RunResult result;
+    StartedProgram program;
     Pipe out;
     Pipe err;
     if (!openPipe(out) || !openPipe(err)) {
@@ -96,7 +126,7 @@ RunResult runTevu(const RunOptions& options)
         closeHandle(out.write);
         closeHandle(err.read);
         closeHandle(err.write);
-        return result;
+        return program;
     }
     if (options.output == StandardOutput::unwritable) {
         closeHandle(out.read);
@@ -109,32 +139,83 @@ RunResult runTevu(const RunOptions& options)
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
-    std::string line = commandLine(options.arguments);
+    std::vector<std::string> launch = options.launch;
+    if (launch.empty()) {
+        launch.assign(std::begin(programLaunch), std::end(programLaunch));
+    }
+    std::string line = commandLine(launch, options.arguments);
+    std::string environment;
+    if (!options.environment.empty()) {
+        environment = environmentBlock(options.environment);
+    }
 
-    const auto before = std::chrono::steady_clock::now();
-    const BOOL created = CreateProcessA(programLaunch[0], line.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    program.startedAt = std::chrono::steady_clock::now();
+    // Started suspended where its CPUs are to be set, so that it runs no
+    // instruction elsewhere.
+    const DWORD flags = options.cpus.empty() ? 0 : CREATE_SUSPENDED;
+    const BOOL created = CreateProcessA(launch[0].c_str(), line.data(), nullptr, nullptr, TRUE,
+                                        flags, environment.empty() ? nullptr : environment.data(),
+                                        nullptr, &startup, &process);
     closeHandle(out.write);
     closeHandle(err.write);
-    if (created) {
-        result.started = true;
-        std::thread errReader(readToEnd, err.read, std::ref(result.err));
-        if (out.read != nullptr) {
-            readToEnd(out.read, result.out);
-        }
-        errReader.join();
-        WaitForSingleObject(process.hProcess, INFINITE);
-        result.wall = std::chrono::steady_clock::now() - before;
-        DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code)) {
-            result.status = static_cast<int>(code);
-        }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+    if (!created) {
+        closeHandle(out.read);
+        closeHandle(err.read);
+        return program;
     }
-    closeHandle(out.read);
-    closeHandle(err.read);
+    if (!options.cpus.empty()) {
+        DWORD_PTR mask = 0;
+        for (const unsigned cpu : options.cpus) {
+            mask |= DWORD_PTR{1} << cpu;
+        }
+        if (!SetProcessAffinityMask(process.hProcess, mask)) {
+            TerminateProcess(process.hProcess, 126);
+        }
+        ResumeThread(process.hThread);
+    }
+    CloseHandle(process.hThread);
+    program.started = true;
+    program.processId = process.dwProcessId;
+    program.process = process.hProcess;
+    program.out = out.read;
+    program.err = err.read;
+    return program;
+}
+
+RunResult waitForProgram(StartedProgram& program)
+{
+    RunResult result;
+    if (!program.started) {
+        return result;
+    }
+    result.started = true;
+    auto* const out = static_cast<HANDLE>(program.out);
+    auto* const err = static_cast<HANDLE>(program.err);
+    auto* const process = static_cast<HANDLE>(program.process);
+    std::thread errReader(readToEnd, err, std::ref(result.err));
+    if (out != nullptr) {
+        readToEnd(out, result.out);
+    }
+    errReader.join();
+    WaitForSingleObject(process, INFINITE);
+    result.wall = std::chrono::steady_clock::now() - program.startedAt;
+    DWORD code = 0;
+    if (GetExitCodeProcess(process, &code)) {
+        result.status = static_cast<int>(code);
+    }
+    CloseHandle(process);
+    if (out != nullptr) {
+        CloseHandle(out);
+    }
+    CloseHandle(err);
+    program = StartedProgram{};
     return result;
+}
+
+RunResult runTevu(const RunOptions& options)
+{
+    StartedProgram program = startProgram(options);
+    return waitForProgram(program);
 }
 
 }  // namespace tevu::program

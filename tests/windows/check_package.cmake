@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # Makes the Windows zip from the build in BUILD and fails unless it is named
-# for VERSION and holds, in one folder of that name, exactly tevu.exe, the
-# README, the changelog, the license and the manual as text: the license with
-# CRLF line ends, the manual with every section of the manual page MAN and
-# the version in its footer.
-#   cmake -DBUILD=<build folder> -DMAN=<build folder>/tevu.1 -DSOURCE=<source folder>
+# for VERSION and holds, in one folder of that name, exactly tevu.exe and
+# tevu-rate.exe, the README, the changelog, the license and each program's
+# manual as text: the license with CRLF line ends, each manual with every
+# section of its manual page (MAN, RATE_MAN) and the version in its footer.
+#   cmake -DBUILD=<build folder> -DMAN=<build folder>/tevu.1
+#         -DRATE_MAN=<build folder>/tevu-rate.1 -DSOURCE=<source folder>
 #         -DVERSION=<version> -DWORK=<scratch folder> -P check_package.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -32,7 +33,7 @@ endif()
 file(GLOB_RECURSE entries RELATIVE "${WORK}/unpacked" "${WORK}/unpacked/*")
 list(SORT entries)
 set(expected "")
-foreach(entry CHANGELOG.md LICENSE.txt README.md tevu.exe tevu.txt)
+foreach(entry CHANGELOG.md LICENSE.txt README.md tevu-rate.exe tevu-rate.txt tevu.exe tevu.txt)
   list(APPEND expected "${folder}/${entry}")
 endforeach()
 if(NOT entries STREQUAL expected)
@@ -59,35 +60,44 @@ foreach(pair "CHANGELOG.md|CHANGELOG.md" "LICENSE|LICENSE.txt")
   endif()
 endforeach()
 
-file(READ "${WORK}/unpacked/${folder}/tevu.txt" manual)
-string(REPLACE "\r\n" "\n" manual "${manual}")
-
 # Plain text for Windows' editors: no overstrike or escape sequence, and every
-# line ends in CR LF. Read as bytes, since file(READ) drops carriage returns.
-file(READ "${WORK}/unpacked/${folder}/tevu.txt" bytes HEX)
-string(REGEX REPLACE "(..)" " \\1 " bytes "${bytes}")
-if(bytes MATCHES " (08|1b) ")
-  message(FATAL_ERROR "the text manual holds overstrikes or escape sequences")
-endif()
-string(REGEX MATCHALL " 0a " lineEnds "${bytes}")
-string(REGEX MATCHALL " 0d  0a " crlfLineEnds "${bytes}")
-list(LENGTH lineEnds lineCount)
-list(LENGTH crlfLineEnds crlfCount)
-if(lineCount EQUAL 0 OR NOT crlfCount EQUAL lineCount)
-  message(FATAL_ERROR "${crlfCount} of the text manual's ${lineCount} lines end in CR LF")
-endif()
-file(STRINGS "${MAN}" headings REGEX "^\\.SH ")
-foreach(heading IN LISTS headings)
-  string(REGEX REPLACE "^\\.SH \"?([^\"]*)\"?$" "\\1" heading "${heading}")
-  string(FIND "${manual}" "\n${heading}\n" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the text manual lacks the section ${heading}")
+# line ends in CR LF (read as bytes, since file(READ) drops carriage returns);
+# every section of the manual page, and the release in the footer.
+function(check_text_manual text page program)
+  file(READ "${text}" manual)
+  string(REPLACE "\r\n" "\n" manual "${manual}")
+  file(READ "${text}" bytes HEX)
+  string(REGEX REPLACE "(..)" " \\1 " bytes "${bytes}")
+  if(bytes MATCHES " (08|1b) ")
+    message(FATAL_ERROR "the text manual of ${program} holds overstrikes or escape sequences")
   endif()
-endforeach()
-# The output lines sit in the body's indent plus one .RS step, as man(1) shows
-# them; the footer names the release.
-foreach(line "\n              tevu estimating...\n" "\n              time consumption: N\n"
-             "\ntevu ${VERSION} ")
+  string(REGEX MATCHALL " 0a " lineEnds "${bytes}")
+  string(REGEX MATCHALL " 0d  0a " crlfLineEnds "${bytes}")
+  list(LENGTH lineEnds lineCount)
+  list(LENGTH crlfLineEnds crlfCount)
+  if(lineCount EQUAL 0 OR NOT crlfCount EQUAL lineCount)
+    message(FATAL_ERROR "${crlfCount} of the text manual of ${program}'s ${lineCount} lines end in CR LF")
+  endif()
+  file(STRINGS "${page}" headings REGEX "^\\.SH ")
+  foreach(heading IN LISTS headings)
+    string(REGEX REPLACE "^\\.SH \"?([^\"]*)\"?$" "\\1" heading "${heading}")
+    string(FIND "${manual}" "\n${heading}\n" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "the text manual of ${program} lacks the section ${heading}")
+    endif()
+  endforeach()
+  string(FIND "${manual}" "\ntevu ${VERSION} " at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the text manual of ${program} names no release tevu ${VERSION} in its footer")
+  endif()
+  set(manual "${manual}" PARENT_SCOPE)
+endfunction()
+
+check_text_manual("${WORK}/unpacked/${folder}/tevu-rate.txt" "${RATE_MAN}" tevu-rate)
+check_text_manual("${WORK}/unpacked/${folder}/tevu.txt" "${MAN}" tevu)
+# tevu's output lines sit in the body's indent plus one .RS step, as man(1)
+# shows them.
+foreach(line "\n              tevu estimating...\n" "\n              time consumption: N\n")
   string(FIND "${manual}" "${line}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the text manual lacks the line \"${line}\"")

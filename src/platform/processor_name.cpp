@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
-#include "processor_name.hpp"
+#include "platform/processor_name.hpp"
 
 #include <fstream>
 #include <iterator>
 
-namespace tevu::bench {
+namespace tevu {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string processorName()
     return "not reported";
 }
 
-}  // namespace tevu::bench
+}  // namespace tevu

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tevu::bench {
+namespace tevu {
 
 // The processor's model name as the system reports it, or "not reported"
 // where the system gives none.
@@ -18,4 +18,4 @@ std::string processorName();
 // vendor ("IBM/S390").
 std::string processorNameFromCpuinfo(std::string_view cpuinfo);
 
-}  // namespace tevu::bench
+}  // namespace tevu

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
+#include "rate/copy.hpp"
+
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/copies.hpp"
+#include "platform/cpus.hpp"
+#include "platform/fp_env.hpp"
+#include "rate/copy_kernel.hpp"
+#include "rate/readings.hpp"
+#include "tevu.hpp"
+
+namespace tevu::rate {
+
+int runCopy(std::uint32_t cpu)
+{
+    std::string error;
+    if (!pinToCpu(cpu, error)) {
+        sendToSupervisor("cannot pin itself there: " + error + "\n");
+        return 1;
+    }
+    const std::int32_t pinnedOn = currentCpu();
+    if (pinnedOn != static_cast<std::int32_t>(cpu)) {
+        sendToSupervisor("runs on CPU " + std::to_string(pinnedOn) + " after pinning itself\n");
+        return 1;
+    }
+    setupFloatingPoint();
+    sendToSupervisor("ready\n");
+    waitForStart();
+
+    Readings readings;
+    readings.cpuAtStart = currentCpu();
+    // The interval of tevu's own figure, with a reading between kernels.
+    TimeRecord stamp{};
+    readClock(stamp);
+    readings.stamps[0] = totalMicroseconds(stamp);
+    for (std::uint32_t index = 0; index < batteryLength; ++index) {
+        runCopyKernel(index);
+        readClock(stamp);
+        readings.stamps[index + 1] = totalMicroseconds(stamp);
+    }
+    readings.cpuAtEnd = currentCpu();
+    readings.work = countedWork();
+
+    const std::int32_t expected = static_cast<std::int32_t>(cpu);
+    if (readings.cpuAtStart != expected || readings.cpuAtEnd != expected) {
+        sendToSupervisor("ran its battery from CPU " + std::to_string(readings.cpuAtStart) +
+                         " to CPU " + std::to_string(readings.cpuAtEnd) +
+                         ", not on its own CPU: was it taken offline?\n");
+        return 1;
+    }
+    sendToSupervisor(formatReadings(readings));
+    return 0;
+}
+
+StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single)
+{
+    return judgeStep(cpus, single, runCopies(cpus, runCopy));
+}
+
+}  // namespace tevu::rate

@@ -1,0 +1,211 @@
+// SPDX-FileCopyrightText: 2026 The tevu developers
+// SPDX-License-Identifier: MIT
+
+// tevu-rate: runs copies of tevu's battery at the same time, each a process
+// of its own pinned to a CPU of its own, after one copy alone, and reports
+// how the machine scales.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "describe/build.hpp"
+#include "platform/copies.hpp"
+#include "platform/cpus.hpp"
+#include "platform/fp_env.hpp"
+#include "platform/output.hpp"
+#include "platform/processor_name.hpp"
+#include "rate/copy.hpp"
+#include "rate/cpu_order.hpp"
+#include "rate/figures.hpp"
+#include "rate/json_report.hpp"
+#include "rate/options.hpp"
+#include "rate/report.hpp"
+#include "rate/run_context.hpp"
+#include "rate/step.hpp"
+
+namespace {
+
+using namespace tevu;
+using namespace tevu::rate;
+
+// A bad command line: its one line, the usage hint, status 2.
+int badUsage(const std::string& message)
+{
+    std::fprintf(stderr, "tevu-rate: %s\n%s\n", message.c_str(), usageHint);
+    return 2;
+}
+
+int failure(const std::string& message)
+{
+    std::fprintf(stderr, "tevu-rate: %s\n", message.c_str());
+    return 1;
+}
+
+// A step that did not run to its end ends tevu-rate: with its signal, or
+// with status 1.
+int stepFailure(const StepResult& step)
+{
+    std::fprintf(stderr, "tevu-rate: %s\n", step.failure.c_str());
+    if (step.signal != 0) {
+        endBySignal(step.signal);
+    }
+    return 1;
+}
+
+void write(const std::string& text) { std::fputs(text.c_str(), stdout); }
+
+std::vector<std::uint64_t> figuresOf(const std::vector<CopyRecord>& copies)
+{
+    std::vector<std::uint64_t> figures;
+    figures.reserve(copies.size());
+    for (const CopyRecord& copy : copies) {
+        figures.push_back(figureOf(copy.readings));
+    }
+    return figures;
+}
+
+// What a run needs before its first copy starts: the copies' CPUs in the
+// order they take them, the report's context and its open JSON file.
+struct Plan {
+    std::vector<std::uint32_t> cpus;
+    RunContext context;
+    std::FILE* json = nullptr;
+};
+
+// Reads the machine for the options. 0 when the run can go ahead, else the
+// exit status, after the message.
+int makePlan(const Options& options, Plan& plan)
+{
+    AffinityMask mask;
+    std::string error;
+    if (!readAffinityMask(mask, error)) {
+        return failure("cannot read the process's affinity mask: " + error);
+    }
+    if (mask.cpus.empty()) {
+        return failure("the process's affinity mask holds no CPU");
+    }
+    if (options.perCore && !mask.topologyKnown) {
+        return failure("--per-core needs to know which CPUs share a core, and the system does "
+                       "not say");
+    }
+    std::vector<std::uint32_t> order =
+        options.perCore ? firstCpuOfEachCore(mask.cpus) : copyOrder(mask.cpus);
+    const std::uint64_t copies = options.copies.value_or(order.size());
+    if (copies > order.size()) {
+        const std::string held =
+            options.perCore ? "the affinity mask's " + std::to_string(mask.cpus.size()) +
+                                  " CPUs are on " + std::to_string(order.size()) + " physical cores"
+                            : "the affinity mask holds " + std::to_string(order.size()) + " CPUs";
+        return badUsage("cannot run " + options.copiesText + " copies" +
+                        (options.perCore ? " with --per-core" : "") + ": " + held);
+    }
+    order.resize(copies);
+    plan.cpus = order;
+    // Opened before any copy runs, so that a report that cannot be written
+    // costs no run; written whole at the end.
+    if (options.jsonPath) {
+        plan.json = std::fopen(options.jsonPath->c_str(), "wb");
+        if (plan.json == nullptr) {
+            return badUsage("cannot write the JSON report to '" + *options.jsonPath +
+                            "': " + std::strerror(errno));
+        }
+    }
+    plan.context.date = isoLocalTime(std::time(nullptr));
+    plan.context.hostName = hostName();
+    plan.context.cpu = processorName();
+    for (const MaskCpu& entry : mask.cpus) {
+        plan.context.affinityMask.push_back(entry.cpu);
+    }
+    plan.context.perCore = options.perCore;
+    plan.context.sweep = options.sweep;
+    return 0;
+}
+
+// Writes the JSON report and closes its file; the exit status.
+int writeJson(std::FILE* json, const std::string& path, const std::string& report)
+{
+    errno = 0;
+    const bool written = std::fputs(report.c_str(), json) >= 0;
+    const bool flushed = std::fflush(json) == 0;
+    const int cause = errno;
+    const bool closed = std::fclose(json) == 0;
+    if (written && flushed && closed) {
+        return 0;
+    }
+    return failure("cannot write the JSON report to '" + path +
+                   "': " + (cause != 0 ? std::strerror(cause) : "write error"));
+}
+
+// The single copy, then each step, each line as it ends.
+int run(const Options& options, const Plan& plan)
+{
+    const std::vector<std::uint32_t>& chosen = plan.cpus;
+    setupFloatingPoint();
+    write(bannerLine(chosen, options.sweep));
+
+    const StepResult single = runStep({chosen.front()}, true);
+    if (!single.failure.empty()) {
+        return stepFailure(single);
+    }
+    const CopyRecord& singleCopy = single.copies.front();
+    const std::uint64_t singleFigure = figureOf(singleCopy.readings);
+    write(singleLine(singleCopy.cpu, singleFigure));
+
+    std::vector<StepReport> steps;
+    for (const std::uint32_t count :
+         stepCounts(static_cast<std::uint32_t>(chosen.size()), options.sweep)) {
+        const std::vector<std::uint32_t> cpus(chosen.begin(), chosen.begin() + count);
+        // A step of one copy is the single copy's run itself.
+        const StepResult step = count == 1 ? single : runStep(cpus, false);
+        if (!step.failure.empty()) {
+            return stepFailure(step);
+        }
+        steps.push_back({stepFigures(singleFigure, figuresOf(step.copies)), step.copies});
+        write(stepLine(cpus, steps.back().figures));
+    }
+    if (caughtSignal() != 0) {
+        return stepFailure({{}, "ended by " + signalName(caughtSignal()), caughtSignal()});
+    }
+
+    int status = finishOutput();
+    if (plan.json != nullptr) {
+        const int written =
+            writeJson(plan.json, *options.jsonPath, jsonReport(plan.context, singleCopy, steps));
+        status = status != 0 ? status : written;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A copy's messages carry the name too, which tevu-rate takes off again.
+    setProgramName("tevu-rate");
+    int copyStatus = 0;
+    if (runAsCopy(argc, argv, runCopy, copyStatus)) {
+        return copyStatus;
+    }
+
+    const ParsedOptions parsed = parseOptions(std::vector<std::string_view>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        return badUsage(parsed.error);
+    }
+    const Options& options = parsed.options;
+    if (options.help) {
+        write(usageText());
+        return finishOutput();
+    }
+    if (options.version) {
+        write(std::string{"tevu-rate "} + tevuVersion() + "\n");
+        return finishOutput();
+    }
+    Plan plan;
+    const int refused = makePlan(options, plan);
+    return refused != 0 ? refused : run(options, plan);
+}
