@@ -70,7 +70,7 @@ else
     "${as_root[@]}" chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
     if [[ -n $rate ]]; then
-        chroot "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
+        "${as_root[@]}" chroot "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
             fail "tevu-rate -n 1 failed in a chroot holding only itself: $(cat "$work/rate")"
         grep -qE '^1 copy on CPU [0-9]+: slowest [0-9]+ us' "$work/rate" ||
             fail "tevu-rate -n 1 in a chroot wrote no step:"$'\n'"$(cat "$work/rate")"
