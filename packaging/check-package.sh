@@ -323,8 +323,17 @@ check_can_run() {
 
 # tevu prints "tevu estimating..." before the battery and
 # "time consumption: N" (N microseconds) after it, and nothing else.
+# A target's .deb and .rpm carry the same tevu, byte for byte: a program
+# that has run and passed here once (under the same emulator, with the same
+# libraries) is not run again, which saves a battery under qemu per target.
+declare -A tevu_ran=()
 check_tevu_runs() {
-    local path=$1 output status
+    local path=$1 output status sum
+    sum=$(sha256sum <"$path")
+    sum=${sum%% *}
+    if [ -n "${tevu_ran[$sum]:-}" ]; then
+        return
+    fi
     output=$(run_program "$path" 2>"$scratch/run.err")
     status=$?
     if [ $status -ne 0 ]; then
@@ -337,7 +346,9 @@ check_tevu_runs() {
             { other = 1 }
             END { exit !(banner && report && !other && NR == 2) }'; then
         fail "the packaged tevu prints, instead of its banner and report:"$'\n'"$output"
+        return
     fi
+    tevu_ran[$sum]=$package_file
 }
 
 # tevu-rate starts and names itself with its version. Its copies run the
