@@ -374,6 +374,21 @@ run_check() { # TARGET EMULATOR MACHINE
     )
     echo $? >"$pkg/$1.check.status"
 }
+# report_check TARGET STATUS WHAT: says how TARGET's checks went (its log is
+# $pkg/TARGET.check.log); when STATUS is not 0, removes WHAT ("its zip is")
+# from dist/.
+report_check() {
+    local target=$1 status=$2 what=$3
+    if [[ $status == 0 ]]; then
+        say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
+        checked+=("$target")
+    else
+        sed "s/^/  $target: /" "$pkg/$target.check.log" >&2
+        say "$target: failed its checks; $what removed from dist/"
+        rm -f $(target_files "$target")
+        failed+=("$target")
+    fi
+}
 checked=()
 if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
     running=0
@@ -382,15 +397,9 @@ if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
         read -r preset compiler debian machine emulator < <(target_row "$target")
         if [[ $target == web ]]; then
             say "web: checking"
-            if check_web >"$pkg/web.check.log" 2>&1; then
-                say "web: checked: $(tail -n 1 "$pkg/web.check.log")"
-                checked+=("$target")
-            else
-                sed "s/^/  web: /" "$pkg/web.check.log" >&2
-                say "web: failed its checks; its zip is removed from dist/"
-                rm -f $(target_files "$target")
-                failed+=("$target")
-            fi
+            status=0
+            check_web >"$pkg/web.check.log" 2>&1 || status=1
+            report_check web "$status" "its zip is"
             continue
         fi
         if ((running >= jobs)); then
@@ -405,15 +414,7 @@ if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
     wait
     for target in "${built[@]}"; do
         [[ $target != win64 && $target != web ]] || continue
-        if [[ $(cat "$pkg/$target.check.status" 2>/dev/null) == 0 ]]; then
-            say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
-            checked+=("$target")
-        else
-            sed "s/^/  $target: /" "$pkg/$target.check.log" >&2
-            say "$target: failed its checks; its packages are removed from dist/"
-            rm -f $(target_files "$target")
-            failed+=("$target")
-        fi
+        report_check "$target" "$(cat "$pkg/$target.check.status" 2>/dev/null)" "its packages are"
     done
 else
     say "PACKAGE_CHECKS=no: the packages go unchecked"
