@@ -33,10 +33,7 @@ constexpr std::array<Escape, 0x80> escapeTable = [] {
 
 constexpr std::string_view replacementCharacter = "\xef\xbf\xbd";  // U+FFFD in UTF-8
 
-bool isContinuation(unsigned char byte)
-{
-    return (byte & 0xc0) == 0x80;
-}
+bool isContinuation(unsigned char byte) { return (byte & 0xc0) == 0x80; }
 
 // The length of the valid UTF-8 sequence of two to four bytes at `index`,
 // or 0 where none begins there. The ranges of the second byte refuse
@@ -198,10 +195,7 @@ void JsonWriter::real(double value, int places)
                   value);
 }
 
-bool JsonWriter::complete() const
-{
-    return valueWritten_ && levels_.empty();
-}
+bool JsonWriter::complete() const { return valueWritten_ && levels_.empty(); }
 
 std::string JsonWriter::text() const
 {
@@ -243,7 +237,8 @@ void JsonWriter::beginValue(Layout layout)
 void JsonWriter::endLevel(bool object)
 {
     if (levels_.empty() || levels_.back().object != object) {
-        misuse(object ? "an object closed where none is open" : "an array closed where none is open");
+        misuse(object ? "an object closed where none is open"
+                      : "an array closed where none is open");
     }
     if (keyWritten_) {
         misuse("an object closed after a key without its value");

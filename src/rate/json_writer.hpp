@@ -73,7 +73,7 @@ private:
 
     std::string text_;
     std::vector<Level> levels_;
-    bool keyWritten_ = false;  // a key whose value is still to come
+    bool keyWritten_ = false;    // a key whose value is still to come
     bool valueWritten_ = false;  // the document's one value has begun
 };
 
