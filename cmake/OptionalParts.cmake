@@ -63,18 +63,10 @@ if(TEVU_BUILD_TESTS)
 endif()
 
 # The tevu-rate tests read its JSON reports with nlohmann/json, a header-only
-# library that every target's compiler can take. Debian keeps it in the
-# host's /usr/include, which the Windows compiler must not search (it would
-# find the host's C headers there), so every target reads it from a folder
-# in the build tree that holds nlohmann's headers alone (tevu_json_reader).
+# library: the host's copy serves every target (tests/rate/CMakeLists.txt).
 if(TEVU_BUILD_TESTS)
   find_path(TEVU_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH)
-  if(TEVU_NLOHMANN_JSON_INCLUDE)
-    set(tevu_json_reader_include "${CMAKE_BINARY_DIR}/json-reader-include")
-    file(COPY "${TEVU_NLOHMANN_JSON_INCLUDE}/nlohmann" DESTINATION "${tevu_json_reader_include}")
-    add_library(tevu_json_reader INTERFACE)
-    target_include_directories(tevu_json_reader SYSTEM INTERFACE "${tevu_json_reader_include}")
-  else()
+  if(NOT TEVU_NLOHMANN_JSON_INCLUDE)
     tevu_left_out("the tevu-rate tests" "nlohmann/json" nlohmann-json3-dev json-devel)
   endif()
 endif()
