@@ -62,6 +62,15 @@ if(TEVU_BUILD_TESTS)
   endif()
 endif()
 
+# The tevu-rate tests read its JSON reports with nlohmann/json, a header-only
+# library: the host's copy serves every target (tests/rate/CMakeLists.txt).
+if(TEVU_BUILD_TESTS)
+  find_path(TEVU_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TEVU_NLOHMANN_JSON_INCLUDE)
+    tevu_left_out("the tevu-rate tests" "nlohmann/json" nlohmann-json3-dev json-devel)
+  endif()
+endif()
+
 # The access check runs the optimised tevu under cachegrind, natively and
 # without sanitizers (their runtimes do not run under valgrind).
 set(tevu_access_check OFF)

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "rate/figures.hpp"
@@ -29,11 +28,10 @@ struct StepReport {
     std::vector<CopyRecord> copies;
 };
 
-// The report in the JSON format of docs/tevu-rate.md, with its line end.
+// The report in the JSON format of docs/tevu-rate.md, with its line end. A
+// figure that is not finite is null, and a name's bytes that are not UTF-8
+// are U+FFFD (rate/json_writer.hpp).
 std::string jsonReport(const RunContext& context, const CopyRecord& single,
                        const std::vector<StepReport>& steps);
-
-// `text` as a JSON string, quoted, with the characters JSON requires escaped.
-std::string jsonString(std::string_view text);
 
 }  // namespace tevu::rate

@@ -1,24 +1,26 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
 
-// The JSON report: valid JSON whatever the names in it hold, in the format
-// that docs/tevu-rate.md gives, with every figure from the copies' readings.
+// The JSON report: valid JSON whatever the names and figures in it hold, in
+// the format and layout that docs/tevu-rate.md gives, with every figure from
+// the copies' readings. nlohmann/json reads it.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "describe/build.hpp"
 #include "rate/json_report.hpp"
-#include "support/json.hpp"
 
 namespace {
 
 using namespace tevu::rate;
-using tevu::testing::Json;
-using tevu::testing::parseJson;
+using Json = nlohmann::json;
 
 CopyRecord copyOn(std::uint32_t copy, std::uint32_t cpu, std::uint64_t start, std::uint64_t step)
 {
@@ -29,15 +31,6 @@ CopyRecord copyOn(std::uint32_t copy, std::uint32_t cpu, std::uint64_t start, st
         record.readings.stamps[k] = start + k * step + (k > 5 ? 7 : 0);
     }
     return record;
-}
-
-TEST(JsonReport, StringsAreEscapedAsJsonRequires)
-{
-    EXPECT_EQ(jsonString("plain"), "\"plain\"");
-    EXPECT_EQ(jsonString("a \"quoted\" \\ path"), "\"a \\\"quoted\\\" \\\\ path\"");
-    EXPECT_EQ(jsonString(std::string{"tab\there\nnew\x01"}), "\"tab\\u0009here\\u000anew\\u0001\"");
-    EXPECT_EQ(jsonString("caf\xc3\xa9"), "\"caf\xc3\xa9\"");
-    EXPECT_EQ(jsonString(""), "\"\"");
 }
 
 TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
@@ -55,64 +48,185 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     steps.push_back({stepFigures(2207, {2427, 2647}), two});
 
     const std::string text = jsonReport(context, single, steps);
-    const auto parsed = parseJson(text);
-    ASSERT_TRUE(parsed) << text;
-    const Json& report = *parsed;
-    EXPECT_EQ(report["program"].text, "tevu-rate");
-    EXPECT_EQ(report["format"].asUnsigned(), 1u);
+    const Json report = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << text;
+    EXPECT_EQ(report.at("program").get<std::string>(), "tevu-rate");
+    EXPECT_EQ(report.at("format").get<std::uint64_t>(), 1u);
 
-    const Json& c = report["context"];
-    EXPECT_EQ(c["date"].text, context.date);
-    EXPECT_EQ(c["host_name"].text, context.hostName);
-    EXPECT_EQ(c["cpu"].text, "AMD EPYC");
-    EXPECT_EQ(c["tevu_version"].text, tevu::tevuVersion());
-    EXPECT_EQ(c["compiler"].text, tevu::compilerDescription());
-    EXPECT_EQ(c["build_type"].text, tevu::buildType());
-    EXPECT_EQ(c["build_flags"].text, tevu::buildFlags());
-    EXPECT_EQ(c["ext80"].text, tevu::ext80Backend());
-    ASSERT_EQ(c["affinity_mask"].size(), 3u);
-    EXPECT_EQ(c["affinity_mask"][2].asUnsigned(), 2u);
-    EXPECT_FALSE(c["per_core"].boolean);
-    EXPECT_EQ(c["per_core"].kind, Json::Kind::boolean);
-    EXPECT_TRUE(c["sweep"].boolean);
+    const Json& c = report.at("context");
+    EXPECT_EQ(c.at("date").get<std::string>(), context.date);
+    EXPECT_EQ(c.at("host_name").get<std::string>(), context.hostName);
+    EXPECT_EQ(c.at("cpu").get<std::string>(), "AMD EPYC");
+    EXPECT_EQ(c.at("tevu_version").get<std::string>(), tevu::tevuVersion());
+    EXPECT_EQ(c.at("compiler").get<std::string>(), tevu::compilerDescription());
+    EXPECT_EQ(c.at("build_type").get<std::string>(), tevu::buildType());
+    EXPECT_EQ(c.at("build_flags").get<std::string>(), tevu::buildFlags());
+    EXPECT_EQ(c.at("ext80").get<std::string>(), tevu::ext80Backend());
+    ASSERT_EQ(c.at("affinity_mask").size(), 3u);
+    EXPECT_EQ(c.at("affinity_mask").at(2).get<std::uint64_t>(), 2u);
+    EXPECT_FALSE(c.at("per_core").get<bool>());
+    EXPECT_TRUE(c.at("per_core").is_boolean());
+    EXPECT_TRUE(c.at("sweep").get<bool>());
 
-    const Json& kernels = report["kernels"];
+    const Json& kernels = report.at("kernels");
     ASSERT_EQ(kernels.size(), 22u);
-    EXPECT_EQ(kernels[0].text, "01_shift/int16");
-    EXPECT_EQ(kernels[7].text, "08_store/int64");
-    EXPECT_EQ(kernels[14].text, "15_arith/ext80");
-    EXPECT_EQ(kernels[21].text, "22_alloc/ext80");
+    EXPECT_EQ(kernels.at(0).get<std::string>(), "01_shift/int16");
+    EXPECT_EQ(kernels.at(7).get<std::string>(), "08_store/int64");
+    EXPECT_EQ(kernels.at(14).get<std::string>(), "15_arith/ext80");
+    EXPECT_EQ(kernels.at(21).get<std::string>(), "22_alloc/ext80");
 
-    EXPECT_EQ(report["single"]["figure_us"].asUnsigned(), 2207u);
-    const Json& stepList = report["steps"];
+    EXPECT_EQ(report.at("single").at("figure_us").get<std::uint64_t>(), 2207u);
+    const Json& stepList = report.at("steps");
     ASSERT_EQ(stepList.size(), 2u);
-    EXPECT_EQ(stepList[0]["copies"].asUnsigned(), 1u);
-    EXPECT_EQ(stepList[0]["runs"][0]["start_us"].asUnsigned(), 1000u);
-    const Json& step = stepList[1];
-    EXPECT_EQ(step["copies"].asUnsigned(), 2u);
-    EXPECT_EQ(step["slowest_us"].asUnsigned(), 2647u);
-    EXPECT_EQ(step["median_us"].asUnsigned(), 2537u);
-    EXPECT_EQ(step["fastest_us"].asUnsigned(), 2427u);
-    EXPECT_EQ(step["throughput"].text, "1.6675");  // 2 x 2207 / 2647 = 1.66755...
-    EXPECT_EQ(step["share_percent"].text, "83.38");
-    ASSERT_EQ(step["runs"].size(), 2u);
-    const Json& second = step["runs"][1];
-    EXPECT_EQ(second["copy"].asUnsigned(), 2u);
-    EXPECT_EQ(second["cpu"].asUnsigned(), 1u);
-    EXPECT_EQ(second["cpu_at_start"].asUnsigned(), 1u);
-    EXPECT_EQ(second["cpu_at_end"].asUnsigned(), 1u);
-    EXPECT_EQ(second["start_us"].asUnsigned(), 5003u);
-    EXPECT_EQ(second["end_us"].asUnsigned(), 5003u + 22 * 120 + 7);
-    EXPECT_EQ(second["figure_us"].asUnsigned(), 22u * 120 + 7);
-    const Json& times = second["kernel_us"];
+    EXPECT_EQ(stepList.at(0).at("copies").get<std::uint64_t>(), 1u);
+    EXPECT_EQ(stepList.at(0).at("runs").at(0).at("start_us").get<std::uint64_t>(), 1000u);
+    const Json& step = stepList.at(1);
+    EXPECT_EQ(step.at("copies").get<std::uint64_t>(), 2u);
+    EXPECT_EQ(step.at("slowest_us").get<std::uint64_t>(), 2647u);
+    EXPECT_EQ(step.at("median_us").get<std::uint64_t>(), 2537u);
+    EXPECT_EQ(step.at("fastest_us").get<std::uint64_t>(), 2427u);
+    EXPECT_NE(text.find("\"throughput\": 1.6675,\n"),
+              std::string::npos);  // 2 x 2207 / 2647 = 1.66755...
+    EXPECT_NE(text.find("\"share_percent\": 83.38,\n"), std::string::npos);
+    ASSERT_EQ(step.at("runs").size(), 2u);
+    const Json& second = step.at("runs").at(1);
+    EXPECT_EQ(second.at("copy").get<std::uint64_t>(), 2u);
+    EXPECT_EQ(second.at("cpu").get<std::uint64_t>(), 1u);
+    EXPECT_EQ(second.at("cpu_at_start").get<std::uint64_t>(), 1u);
+    EXPECT_EQ(second.at("cpu_at_end").get<std::uint64_t>(), 1u);
+    EXPECT_EQ(second.at("start_us").get<std::uint64_t>(), 5003u);
+    EXPECT_EQ(second.at("end_us").get<std::uint64_t>(), 5003u + 22 * 120 + 7);
+    EXPECT_EQ(second.at("figure_us").get<std::uint64_t>(), 22u * 120 + 7);
+    const Json& times = second.at("kernel_us");
     ASSERT_EQ(times.size(), 22u);
     std::uint64_t sum = 0;
     for (std::size_t k = 0; k < times.size(); ++k) {
-        EXPECT_EQ(times[k].asUnsigned(), k == 5 ? 127u : 120u) << "kernel " << k;
-        sum += times[k].asUnsigned();
+        EXPECT_EQ(times.at(k).get<std::uint64_t>(), k == 5 ? 127u : 120u) << "kernel " << k;
+        sum += times.at(k).get<std::uint64_t>();
     }
-    EXPECT_EQ(sum, second["figure_us"].asUnsigned());
-    EXPECT_FALSE(second.has("work")) << "a report of uncounted copies carries counted work";
+    EXPECT_EQ(sum, second.at("figure_us").get<std::uint64_t>());
+    EXPECT_FALSE(second.contains("work")) << "a report of uncounted copies carries counted work";
+}
+
+// The layout, byte for byte: two spaces a level, scalar lists and the work
+// on one line, reals to their places. A report of one step of one counted
+// copy, with its build's own description.
+TEST(JsonReport, IsLaidOutAsTheFormatGives)
+{
+    RunContext context;
+    context.date = "2026-11-01T02:11:38+01:00";
+    context.hostName = "box";
+    context.cpu = "AMD EPYC";
+    context.affinityMask = {0, 17};
+    context.perCore = true;
+    CopyRecord single = copyOn(1, 17, 1000, 100);
+    single.readings.cpuAtEnd = -1;
+    single.readings.work = CopyWork{1, 2, 3, 4, 5, 6, 7, 0};
+    const std::vector<StepReport> steps = {{stepFigures(2207, {2207}), {single}}};
+
+    const auto quoted = [](const std::string& text) { return Json(text).dump(); };
+    const std::string copy =
+        "{\n"
+        "    \"copy\": 1,\n"
+        "    \"cpu\": 17,\n"
+        "    \"cpu_at_start\": 17,\n"
+        "    \"cpu_at_end\": -1,\n"
+        "    \"start_us\": 1000,\n"
+        "    \"end_us\": 3207,\n"
+        "    \"figure_us\": 2207,\n"
+        "    \"kernel_us\": [100, 100, 100, 100, 100, 107, 100, 100, 100, 100, 100, 100, 100, "
+        "100, 100, 100, 100, 100, 100, 100, 100, 100],\n"
+        "    \"work\": {\"element_reads\": 1, \"element_writes\": 2, \"read_bytes\": 3, "
+        "\"written_bytes\": 4, \"heap_allocations\": 5, \"heap_releases\": 6, "
+        "\"requested_bytes\": 7, \"blocks_live\": 0}\n"
+        "  }";
+    // The same copy as a run of the step, four levels down.
+    std::string run = copy;
+    for (std::size_t at = run.find('\n'); at != std::string::npos; at = run.find('\n', at + 1)) {
+        run.insert(at + 1, "      ");
+    }
+    const std::string expected =
+        "{\n"
+        "  \"program\": \"tevu-rate\",\n"
+        "  \"format\": 1,\n"
+        "  \"context\": {\n"
+        "    \"date\": \"2026-11-01T02:11:38+01:00\",\n"
+        "    \"host_name\": \"box\",\n"
+        "    \"cpu\": \"AMD EPYC\",\n"
+        "    \"tevu_version\": " +
+        quoted(tevu::tevuVersion()) +
+        ",\n"
+        "    \"compiler\": " +
+        quoted(tevu::compilerDescription()) +
+        ",\n"
+        "    \"build_type\": " +
+        quoted(tevu::buildType()) +
+        ",\n"
+        "    \"build_flags\": " +
+        quoted(tevu::buildFlags()) +
+        ",\n"
+        "    \"ext80\": " +
+        quoted(tevu::ext80Backend()) +
+        ",\n"
+        "    \"affinity_mask\": [0, 17],\n"
+        "    \"per_core\": true,\n"
+        "    \"sweep\": false\n"
+        "  },\n"
+        "  \"kernels\": [\"01_shift/int16\", \"02_shift/int32\", \"03_shift/long32\", "
+        "\"04_shift/int64\", \"05_store/int16\", \"06_store/int32\", \"07_store/long32\", "
+        "\"08_store/int64\", \"09_arith/int16\", \"10_arith/int32\", \"11_arith/long32\", "
+        "\"12_arith/int64\", \"13_arith/float32\", \"14_arith/float64\", \"15_arith/ext80\", "
+        "\"16_alloc/int16\", \"17_alloc/int32\", \"18_alloc/long32\", \"19_alloc/int64\", "
+        "\"20_alloc/float32\", \"21_alloc/float64\", \"22_alloc/ext80\"],\n"
+        "  \"single\": " +
+        copy +
+        ",\n"
+        "  \"steps\": [\n"
+        "    {\n"
+        "      \"copies\": 1,\n"
+        "      \"slowest_us\": 2207,\n"
+        "      \"median_us\": 2207,\n"
+        "      \"fastest_us\": 2207,\n"
+        "      \"throughput\": 1.0000,\n"
+        "      \"share_percent\": 100.00,\n"
+        "      \"runs\": [\n"
+        "        " +
+        run +
+        "\n"
+        "      ]\n"
+        "    }\n"
+        "  ]\n"
+        "}\n";
+    EXPECT_EQ(jsonReport(context, single, steps), expected);
+
+    // With no step, the list of steps still opens and closes on lines of
+    // its own.
+    const std::string alone = jsonReport(context, single, {});
+    const std::string end = "  },\n  \"steps\": [\n  ]\n}\n";
+    ASSERT_GT(alone.size(), end.size());
+    EXPECT_EQ(alone.substr(alone.size() - end.size()), end);
+}
+
+// Names as the system gives them, which need not be UTF-8, and figures that
+// are not finite still make a report that a strict reader takes: each byte
+// outside UTF-8 as U+FFFD, each figure JSON cannot hold as null.
+TEST(JsonReport, IsValidJsonWhateverTheHostNameAndTheFigures)
+{
+    RunContext context;
+    context.hostName = "caf\xe9-\xc3\xa9";  // Latin-1, then UTF-8
+    context.cpu = "\xff";
+    const CopyRecord single = copyOn(1, 0, 1000, 100);
+    StepReport step{stepFigures(2207, {2207}), {single}};
+    step.figures.throughput = std::numeric_limits<double>::quiet_NaN();
+    step.figures.sharePercent = std::numeric_limits<double>::infinity();
+
+    const std::string text = jsonReport(context, single, {step});
+    const Json report = Json::parse(text, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << text;
+    EXPECT_EQ(report.at("context").at("host_name").get<std::string>(), "caf\xef\xbf\xbd-\xc3\xa9");
+    EXPECT_EQ(report.at("context").at("cpu").get<std::string>(), "\xef\xbf\xbd");
+    EXPECT_TRUE(report.at("steps").at(0).at("throughput").is_null()) << text;
+    EXPECT_TRUE(report.at("steps").at(0).at("share_percent").is_null()) << text;
 }
 
 }  // namespace

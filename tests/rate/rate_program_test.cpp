@@ -29,11 +29,12 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "copies_left.hpp"
 #include "program/run_tevu.hpp"
 #include "rate/cpu_order.hpp"
 #include "rate_programs_under_test.hpp"
-#include "support/json.hpp"
 
 namespace {
 
@@ -41,6 +42,7 @@ using namespace tevu::program;
 using namespace tevu::testing;
 using std::chrono::duration_cast;
 using std::chrono::microseconds;
+using Json = nlohmann::json;
 
 #if defined(TEVU_UNDER_EMULATOR) && !defined(_WIN32)
 constexpr bool underQemu = true;
@@ -117,7 +119,12 @@ protected:
         std::ifstream file{reportPath, std::ios::binary};
         const std::string text{std::istreambuf_iterator<char>{file},
                                std::istreambuf_iterator<char>{}};
-        return parseJson(text);
+        // Not valid JSON (invalid UTF-8 included): no report.
+        Json parsed = Json::parse(text, nullptr, false);
+        if (parsed.is_discarded()) {
+            return std::nullopt;
+        }
+        return parsed;
     }
 
     std::uintmax_t reportSize() const
@@ -163,42 +170,43 @@ protected:
 void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, const char* what)
 {
     const auto checkCopy = [&](const Json& copy) {
-        const std::uint64_t cpu = copy["cpu"].asUnsigned();
+        const std::uint64_t cpu = copy.at("cpu").get<std::uint64_t>();
         EXPECT_NE(std::find(mask.begin(), mask.end(), cpu), mask.end())
             << what << ": a copy on CPU " << cpu << ", outside the mask " << cpuList(mask);
-        EXPECT_EQ(copy["cpu_at_start"].asUnsigned(), cpu) << what;
-        EXPECT_EQ(copy["cpu_at_end"].asUnsigned(), cpu) << what;
-        EXPECT_EQ(copy["cpu_at_start"].kind, Json::Kind::number) << what;
-        const Json& kernels = copy["kernel_us"];
+        EXPECT_EQ(copy.at("cpu_at_start").get<std::uint64_t>(), cpu) << what;
+        EXPECT_EQ(copy.at("cpu_at_end").get<std::uint64_t>(), cpu) << what;
+        EXPECT_TRUE(copy.at("cpu_at_start").is_number_integer()) << what;
+        const Json& kernels = copy.at("kernel_us");
         ASSERT_EQ(kernels.size(), 22u) << what;
         std::uint64_t sum = 0;
-        for (const Json& kernel : kernels.items) {
-            sum += kernel.asUnsigned();
+        for (const Json& kernel : kernels) {
+            sum += kernel.get<std::uint64_t>();
         }
-        EXPECT_EQ(sum, copy["figure_us"].asUnsigned()) << what;
-        EXPECT_EQ(copy["end_us"].asUnsigned() - copy["start_us"].asUnsigned(),
-                  copy["figure_us"].asUnsigned())
+        EXPECT_EQ(sum, copy.at("figure_us").get<std::uint64_t>()) << what;
+        EXPECT_EQ(copy.at("end_us").get<std::uint64_t>() - copy.at("start_us").get<std::uint64_t>(),
+                  copy.at("figure_us").get<std::uint64_t>())
             << what;
     };
-    EXPECT_EQ(report["program"].text, "tevu-rate") << what;
+    EXPECT_EQ(report.at("program").get<std::string>(), "tevu-rate") << what;
     std::vector<unsigned> reportedMask;
-    for (const Json& cpu : report["context"]["affinity_mask"].items) {
-        reportedMask.push_back(static_cast<unsigned>(cpu.asUnsigned()));
+    for (const Json& cpu : report.at("context").at("affinity_mask")) {
+        reportedMask.push_back(static_cast<unsigned>(cpu.get<std::uint64_t>()));
     }
     EXPECT_EQ(reportedMask, mask) << what;
 
-    const Json& single = report["single"];
+    const Json& single = report.at("single");
     checkCopy(single);
-    EXPECT_EQ(single["cpu"].asUnsigned(), mask.front()) << what << ": the single copy";
-    for (const Json& step : report["steps"].items) {
-        const Json& runs = step["runs"];
-        ASSERT_EQ(runs.size(), step["copies"].asUnsigned()) << what;
+    EXPECT_EQ(single.at("cpu").get<std::uint64_t>(), mask.front()) << what << ": the single copy";
+    for (const Json& step : report.at("steps")) {
+        const Json& runs = step.at("runs");
+        ASSERT_EQ(runs.size(), step.at("copies").get<std::uint64_t>()) << what;
         std::set<std::uint64_t> cpus;
-        for (const Json& run : runs.items) {
+        for (const Json& run : runs) {
             checkCopy(run);
-            cpus.insert(run["cpu"].asUnsigned());
+            cpus.insert(run.at("cpu").get<std::uint64_t>());
             if (runs.size() > 1) {
-                EXPECT_LE(single["end_us"].asUnsigned(), run["start_us"].asUnsigned())
+                EXPECT_LE(single.at("end_us").get<std::uint64_t>(),
+                          run.at("start_us").get<std::uint64_t>())
                     << what << ": a copy began before the single copy had ended";
             }
         }
@@ -206,7 +214,8 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
         for (std::size_t a = 0; a < runs.size(); ++a) {
             for (std::size_t b = 0; b < runs.size(); ++b) {
                 if (a != b) {
-                    EXPECT_LT(runs[a]["start_us"].asUnsigned(), runs[b]["end_us"].asUnsigned())
+                    EXPECT_LT(runs.at(a).at("start_us").get<std::uint64_t>(),
+                              runs.at(b).at("end_us").get<std::uint64_t>())
                         << what << ": copy " << a + 1 << " of " << runs.size()
                         << " began after copy " << b + 1 << " had ended";
                 }
@@ -219,8 +228,8 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
 std::vector<unsigned> cpusOfStep(const Json& step)
 {
     std::vector<unsigned> cpus;
-    for (const Json& run : step["runs"].items) {
-        cpus.push_back(static_cast<unsigned>(run["cpu"].asUnsigned()));
+    for (const Json& run : step.at("runs")) {
+        cpus.push_back(static_cast<unsigned>(run.at("cpu").get<std::uint64_t>()));
     }
     std::sort(cpus.begin(), cpus.end());
     return cpus;
@@ -238,8 +247,8 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
     const auto parsed = report();
     ASSERT_TRUE(parsed) << "no JSON report";
     expectGoodReport(*parsed, mask, "the whole mask");
-    ASSERT_EQ((*parsed)["steps"].size(), 1u);
-    const Json& step = (*parsed)["steps"][0];
+    ASSERT_EQ(parsed->at("steps").size(), 1u);
+    const Json& step = parsed->at("steps").at(0);
     EXPECT_EQ(cpusOfStep(step), mask);
 
     // The text report: the banner, the single copy, the step, each figure
@@ -247,12 +256,12 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
     const std::string n = std::to_string(mask.size());
     const std::string cpus = (mask.size() == 1 ? "CPU " : "CPUs ") + cpuList(mask);
     const std::string copies = mask.size() == 1 ? "1 copy" : n + " copies";
-    const std::string expected = "tevu-rate estimating with " + copies + " on " + cpus + "..." +
-                                 lineEnd + "single copy on CPU " + std::to_string(mask.front()) +
-                                 ": " + (*parsed)["single"]["figure_us"].text + " us" + lineEnd +
-                                 copies + " on " + cpus + ": slowest " + step["slowest_us"].text +
-                                 " us, median " + step["median_us"].text + " us, fastest " +
-                                 step["fastest_us"].text + " us; throughput ";
+    const std::string expected =
+        "tevu-rate estimating with " + copies + " on " + cpus + "..." + lineEnd +
+        "single copy on CPU " + std::to_string(mask.front()) + ": " +
+        parsed->at("single").at("figure_us").dump() + " us" + lineEnd + copies + " on " + cpus +
+        ": slowest " + step.at("slowest_us").dump() + " us, median " + step.at("median_us").dump() +
+        " us, fastest " + step.at("fastest_us").dump() + " us; throughput ";
     EXPECT_EQ(run.out.substr(0, expected.size()), expected) << run.out;
     // Then the throughput and its share, rounded to two places and one.
     const std::string rest = run.out.substr(std::min(expected.size(), run.out.size()));
@@ -261,10 +270,11 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
     ASSERT_NE(times, std::string::npos) << run.out;
     ASSERT_NE(percent, std::string::npos) << run.out;
     EXPECT_EQ(percent + 6 + n.size() + std::string{lineEnd}.size(), rest.size()) << run.out;
-    EXPECT_NEAR(std::stod(rest.substr(0, times)), step["throughput"].asDouble(), 0.0051) << run.out;
+    EXPECT_NEAR(std::stod(rest.substr(0, times)), step.at("throughput").get<double>(), 0.0051)
+        << run.out;
     const std::size_t share = times + std::string{" x one copy ("}.size();
-    EXPECT_NEAR(std::stod(rest.substr(share, percent - share)), step["share_percent"].asDouble(),
-                0.051)
+    EXPECT_NEAR(std::stod(rest.substr(share, percent - share)),
+                step.at("share_percent").get<double>(), 0.051)
         << run.out;
 }
 
@@ -297,16 +307,17 @@ TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)
         const auto parsed = report();
         ASSERT_TRUE(parsed) << c.what;
         expectGoodReport(*parsed, c.mask, c.what.c_str());
-        ASSERT_EQ((*parsed)["steps"].size(), 1u) << c.what;
-        const Json& step = (*parsed)["steps"][0];
-        EXPECT_EQ(step["copies"].asUnsigned(), c.copies) << c.what;
+        ASSERT_EQ(parsed->at("steps").size(), 1u) << c.what;
+        const Json& step = parsed->at("steps").at(0);
+        EXPECT_EQ(step.at("copies").get<std::uint64_t>(), c.copies) << c.what;
         const std::vector<unsigned> cpus = cpusOfStep(step);
         EXPECT_EQ(cpus.size(), c.copies) << c.what;
         // The first CPU of the mask always takes a copy.
         EXPECT_EQ(cpus.front(), c.mask.front()) << c.what;
         if (c.copies == 1) {
             // A step of one copy is the single copy's run itself.
-            EXPECT_EQ(step["runs"][0]["start_us"].text, (*parsed)["single"]["start_us"].text)
+            EXPECT_EQ(step.at("runs").at(0).at("start_us").dump(),
+                      parsed->at("single").at("start_us").dump())
                 << c.what;
         }
     }
@@ -320,20 +331,20 @@ TEST_F(RateProgram, ASweepRunsEachStepOnTheFirstCpusOfTheMask)
     const auto parsed = report();
     ASSERT_TRUE(parsed);
     expectGoodReport(*parsed, mask, "a sweep");
-    EXPECT_TRUE((*parsed)["context"]["sweep"].boolean);
+    EXPECT_TRUE(parsed->at("context").at("sweep").get<bool>());
     std::vector<std::uint64_t> counts;
     for (std::uint64_t count = 1; count < mask.size(); count *= 2) {
         counts.push_back(count);
     }
     counts.push_back(mask.size());
-    const Json& steps = (*parsed)["steps"];
+    const Json& steps = parsed->at("steps");
     ASSERT_EQ(steps.size(), counts.size());
     std::size_t lines = 0;
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        EXPECT_EQ(steps[k]["copies"].asUnsigned(), counts[k]) << "step " << k;
+        EXPECT_EQ(steps.at(k).at("copies").get<std::uint64_t>(), counts[k]) << "step " << k;
         // Which of the mask's CPUs a step takes depends on the cores
         // (CpuOrder's unit tests): here, how many and the first.
-        const std::vector<unsigned> cpus = cpusOfStep(steps[k]);
+        const std::vector<unsigned> cpus = cpusOfStep(steps.at(k));
         EXPECT_EQ(cpus.front(), mask.front()) << "step " << k;
         EXPECT_EQ(cpus.size(), counts[k]);
     }
@@ -381,8 +392,8 @@ TEST_F(RateProgram, PerCoreRunsOneCopyOnEachPhysicalCore)
     const auto parsed = report();
     ASSERT_TRUE(parsed);
     expectGoodReport(*parsed, mask, "--per-core");
-    EXPECT_TRUE((*parsed)["context"]["per_core"].boolean);
-    const std::uint64_t copies = (*parsed)["steps"][0]["copies"].asUnsigned();
+    EXPECT_TRUE(parsed->at("context").at("per_core").get<bool>());
+    const std::uint64_t copies = parsed->at("steps").at(0).at("copies").get<std::uint64_t>();
 #if !defined(_WIN32)
     EXPECT_EQ(copies, *cores);
 #else
@@ -558,9 +569,9 @@ TEST_F(RateProgram, NoCopyStartsBeforeTheLastIsPinned)
         lastPinned = std::max(lastPinned, at);
     }
     ASSERT_NE(lastPinned, 0u) << "no copy left the time it was pinned";
-    for (const Json& copy : (*parsed)["steps"][0]["runs"].items) {
-        EXPECT_GE(copy["start_us"].asUnsigned(), lastPinned)
-            << "copy " << copy["copy"].text << " began before the last copy was pinned";
+    for (const Json& copy : parsed->at("steps").at(0).at("runs")) {
+        EXPECT_GE(copy.at("start_us").get<std::uint64_t>(), lastPinned)
+            << "copy " << copy.at("copy").dump() << " began before the last copy was pinned";
     }
 }
 #endif
@@ -753,15 +764,16 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     const auto parsed = report();
     ASSERT_TRUE(parsed);
     expectGoodReport(*parsed, mask, "the real battery");
-    const Json& single = (*parsed)["single"];
-    const std::uint64_t figure = single["figure_us"].asUnsigned();
+    const Json& single = parsed->at("single");
+    const std::uint64_t figure = single.at("figure_us").get<std::uint64_t>();
     const auto lived = static_cast<std::uint64_t>(duration_cast<microseconds>(run.wall).count());
     // The figure lies within the program's life; and the arithmetic rows
     // alone, 7 x 10000 x 5000 dependent divisions, take over 100 ms on any
     // processor (tevu's own test gives the reason).
     EXPECT_LE(figure, lived + 1);
     EXPECT_GE(figure, 100000u);
-    EXPECT_EQ((*parsed)["steps"][0]["runs"][0]["figure_us"].text, single["figure_us"].text);
+    EXPECT_EQ(parsed->at("steps").at(0).at("runs").at(0).at("figure_us").dump(),
+              single.at("figure_us").dump());
 }
 
 // Every copy, and the single copy, makes exactly the battery's listed
@@ -789,23 +801,23 @@ TEST_F(RateProgram, EveryCopyDoesExactlyTheBatterysWork)
     ASSERT_EQ(run.status, 0) << run.err;
     const auto parsed = report();
     ASSERT_TRUE(parsed);
-    std::vector<const Json*> copies = {&(*parsed)["single"]};
-    for (const Json& copy : (*parsed)["steps"][0]["runs"].items) {
+    std::vector<const Json*> copies = {&parsed->at("single")};
+    for (const Json& copy : parsed->at("steps").at(0).at("runs")) {
         copies.push_back(&copy);
     }
     ASSERT_EQ(copies.size(), 1 + mask.size());
     for (std::size_t k = 0; k < copies.size(); ++k) {
-        const Json& work = (*copies[k])["work"];
         const std::string what = k == 0 ? "the single copy" : "copy " + std::to_string(k);
-        ASSERT_TRUE(copies[k]->has("work")) << what;
-        EXPECT_EQ(work["element_reads"].asUnsigned(), 1400360000u) << what;
-        EXPECT_EQ(work["element_writes"].asUnsigned(), 1800360000u) << what;
-        EXPECT_EQ(work["read_bytes"].asUnsigned(), 8002000000u) << what;
-        EXPECT_EQ(work["written_bytes"].asUnsigned(), 9802000000u) << what;
-        EXPECT_EQ(work["heap_allocations"].asUnsigned(), 980015u) << what;
-        EXPECT_EQ(work["heap_releases"].asUnsigned(), 980015u) << what;
-        EXPECT_EQ(work["requested_bytes"].asUnsigned(), 6919860000u) << what;
-        EXPECT_EQ(work["blocks_live"].asUnsigned(), 0u) << what;
+        ASSERT_TRUE(copies[k]->contains("work")) << what;
+        const Json& work = copies[k]->at("work");
+        EXPECT_EQ(work.at("element_reads").get<std::uint64_t>(), 1400360000u) << what;
+        EXPECT_EQ(work.at("element_writes").get<std::uint64_t>(), 1800360000u) << what;
+        EXPECT_EQ(work.at("read_bytes").get<std::uint64_t>(), 8002000000u) << what;
+        EXPECT_EQ(work.at("written_bytes").get<std::uint64_t>(), 9802000000u) << what;
+        EXPECT_EQ(work.at("heap_allocations").get<std::uint64_t>(), 980015u) << what;
+        EXPECT_EQ(work.at("heap_releases").get<std::uint64_t>(), 980015u) << what;
+        EXPECT_EQ(work.at("requested_bytes").get<std::uint64_t>(), 6919860000u) << what;
+        EXPECT_EQ(work.at("blocks_live").get<std::uint64_t>(), 0u) << what;
     }
 }
 
