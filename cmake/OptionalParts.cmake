@@ -97,7 +97,9 @@ if(TEVU_BUILD_TESTS)
     find_package(GTest)
     set(tevu_have_gtest ${GTest_FOUND})
     if(NOT tevu_have_gtest AND CMAKE_CROSSCOMPILING)
-      tevu_left_out("the tests" "GoogleTest for ${tevu_target_target}"
+      # Multiarch installs it once dpkg knows the architecture
+      # (dpkg --add-architecture ${tevu_target_target}).
+      tevu_left_out("the tests" "GoogleTest for ${tevu_target_target} (multiarch)"
                     libgtest-dev:${tevu_target_target} "")
     elseif(NOT tevu_have_gtest)
       tevu_left_out("the tests" "GoogleTest" libgtest-dev gtest-devel)
