@@ -43,10 +43,50 @@ function(tevu_record_missing_packages)
   file(WRITE "${file}" "${text}")
 endfunction()
 
+# The row of packaging/targets.tsv whose triplet is the compiler's: the
+# target's facts, as every tool of the release reads them. Sets
+# tevu_target_<column> for each column of the row, or nothing where no row
+# is the compiler's.
+function(tevu_read_target_row)
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(triplet ${CMAKE_CXX_COMPILER_TARGET})
+  else()
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+      OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/targets.tsv lines REGEX "^[^#]")
+  list(POP_FRONT lines header)
+  string(REPLACE "\t" ";" columns "${header}")
+  list(FIND columns triplet triplet_column)
+  foreach(line IN LISTS lines)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields ${triplet_column} row_triplet)
+    if(row_triplet STREQUAL triplet)
+      foreach(column IN LISTS columns)
+        list(POP_FRONT fields value)
+        set(tevu_target_${column} "${value}" PARENT_SCOPE)
+      endforeach()
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 if(TEVU_BUILD_TESTS)
-  # The machine's GoogleTest library is built for the host only: cross builds
-  # compile it from its sources (tests/CMakeLists.txt).
+  # Natively, the machine's GoogleTest. A cross build takes the target's
+  # from Debian's multiarch package (libgtest-dev:ARCH), found through the
+  # toolchain's find root, and compiles it from its sources
+  # (/usr/src/googletest, tests/CMakeLists.txt) where Debian 12 has none for
+  # the target: its row of packaging/targets.tsv says so (debian_lacks), as
+  # does the absence of a row.
+  set(tevu_gtest_from_sources OFF)
   if(CMAKE_CROSSCOMPILING)
+    tevu_read_target_row()
+    string(REPLACE "," ";" debian_lacks "${tevu_target_debian_lacks}")
+    if(NOT tevu_target_target OR "gtest" IN_LIST debian_lacks)
+      set(tevu_gtest_from_sources ON)
+    endif()
+  endif()
+  if(tevu_gtest_from_sources)
     if(EXISTS /usr/src/googletest/CMakeLists.txt)
       set(tevu_have_gtest ON)
     else()
@@ -56,7 +96,12 @@ if(TEVU_BUILD_TESTS)
   else()
     find_package(GTest)
     set(tevu_have_gtest ${GTest_FOUND})
-    if(NOT tevu_have_gtest)
+    if(NOT tevu_have_gtest AND CMAKE_CROSSCOMPILING)
+      # Multiarch installs it once dpkg knows the architecture
+      # (dpkg --add-architecture ${tevu_target_target}).
+      tevu_left_out("the tests" "GoogleTest for ${tevu_target_target} (multiarch)"
+                    libgtest-dev:${tevu_target_target} "")
+    elseif(NOT tevu_have_gtest)
       tevu_left_out("the tests" "GoogleTest" libgtest-dev gtest-devel)
     endif()
   endif()

@@ -256,7 +256,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
   add_test(NAME tevu_packages_pass_their_checks
     COMMAND ${PROJECT_SOURCE_DIR}/packaging/test_packages.sh
       ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
-  set_tests_properties(tevu_packages_pass_their_checks PROPERTIES FIXTURES_SETUP tevu_packages)
+  set_tests_properties(tevu_packages_pass_their_checks PROPERTIES FIXTURES_SETUP tevu_packages LABELS package)
   # The checker rejects each planted fault in a copy of those packages. The
   # copies are made from native x86-64 tools and binaries.
   if(deb_arch STREQUAL "amd64")
@@ -270,7 +270,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
         COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_package_faults.sh ${fault}
           ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
           ${CMAKE_BINARY_DIR}/package-faults/${fault})
-      set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages)
+      set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages LABELS package)
     endforeach()
     # The release's checks (packaging/check-release.py) pass a small release
     # made as make-packages.sh makes one, and reject each planted fault in it.
@@ -293,7 +293,7 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
             ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
             ${CMAKE_BINARY_DIR}/release-faults/${fault} ${tevu_source_date_epoch} ${CMAKE_COMMAND})
         set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tevu_packages
-          SKIP_REGULAR_EXPRESSION "SKIPPED:")
+          SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS package)
       endforeach()
     endif()
   endif()
@@ -307,5 +307,6 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
         -DSCRATCH=${CMAKE_BINARY_DIR}/elf-depends-test
         "-DPROGRAMS=$<TARGET_FILE:tevu>;$<TARGET_FILE:tevu-rate>;${bench_programs}"
         -P ${PROJECT_SOURCE_DIR}/packaging/check_elf_depends.cmake)
+    set_tests_properties(tevu_elf_depends_agree_with_dpkg_shlibdeps PROPERTIES LABELS package)
   endif()
 endif()

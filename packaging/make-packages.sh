@@ -11,7 +11,7 @@
 #   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
 #                     (the build environment) and SHA256SUMS
 # then checks each package (packaging/check-package.sh), runs each static
-# tevu where nothing else is (tests/static_run_check.sh) and the web zip's
+# tevu where nothing else is (tests/build/static_run_check.sh) and the web zip's
 # tevu.wasm under node, and before it writes
 # SHA256SUMS checks what the README promises of the release's files
 # (packaging/check-release.py): their names against its table of machines,
@@ -304,9 +304,9 @@ check_target() { # TARGET EMULATOR MACHINE
     tar -xzf "$dist/tevu-$version-linux-$machine.tar.gz" -C "$work"
     local program=$work/tevu-$version-linux-$machine/bin/tevu
     if [[ $emulator == - ]]; then
-        tests/static_run_check.sh "$program" || status=1
+        tests/build/static_run_check.sh "$program" || status=1
     else
-        tests/static_run_check.sh "$program" "$emulator" || status=1
+        tests/build/static_run_check.sh "$program" "$emulator" || status=1
     fi
     rm -rf "$work"
     return $status
