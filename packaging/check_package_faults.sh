@@ -129,21 +129,25 @@ case "$fault" in
         repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     no-build-note)
+        # The section under another name, the program's layout untouched.
         expected='/usr/bin/tevu has no section .tevubld'
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" objcopy --remove-section .tevubld usr/bin/tevu
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --rename-section .tevubld=.tevuoff usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     software-unit)
-        # The same tevu, whose description names the other backend: a
-        # section of its own size in place of the build's.
+        # The same tevu, whose description names the other backend: the
+        # note's fixed size written over in place.
         expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=software'
         objcopy --dump-section .tevubld="$scratch/note" "$build/tevu"
         if ! grep -q 'ext80=x87 ' "$scratch/note"; then
             echo "$program: $build/tevu's section .tevubld names no ext80=x87: this fault needs an x86 build" >&2
             exit 2
         fi
-        sed -i 's/ext80=x87 /ext80=software /' "$scratch/note"
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" objcopy --remove-section .tevubld \
-            --add-section .tevubld="$scratch/note" usr/bin/tevu
+        size=$(stat -c %s "$scratch/note")
+        tr -d '\0' < "$scratch/note" | sed 's/ext80=x87 /ext80=software /' > "$scratch/other-note"
+        truncate -s "$size" "$scratch/other-note"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --update-section .tevubld="$scratch/other-note" usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     other-processor)
         expected='/usr/bin/tevu is not built for arm64'

@@ -8,7 +8,10 @@
 // collection of sections. The section's name fits in the eight characters of
 // a PE section's name, so that the Windows build carries it under the same
 // name. The words come from the build's own decisions (src/CMakeLists.txt),
-// and hold no path and no date.
+// and hold no path and no date. The note has a fixed size, zeros after its
+// words, so that a tool can write other words in its place without moving
+// the sections after it (as the fault test of check-package.sh does); a
+// longer description does not compile.
 
 #ifndef TEVU_BUILD_NOTE
 #error "the build system passes TEVU_BUILD_NOTE"
@@ -18,10 +21,10 @@ namespace tevu {
 
 // "retain" is ELF's SHF_GNU_RETAIN; PE and WebAssembly have no such flag.
 #if defined(__ELF__)
-[[gnu::used, gnu::retain, gnu::section(".tevubld")]] extern const char buildNote[] =
+[[gnu::used, gnu::retain, gnu::section(".tevubld")]] extern const char buildNote[64] =
     TEVU_BUILD_NOTE;
 #else
-[[gnu::used, gnu::section(".tevubld")]] extern const char buildNote[] = TEVU_BUILD_NOTE;
+[[gnu::used, gnu::section(".tevubld")]] extern const char buildNote[64] = TEVU_BUILD_NOTE;
 #endif
 
 }  // namespace tevu
