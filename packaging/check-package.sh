@@ -383,7 +383,7 @@ check_extended_bench_lists_operations() {
 
 # --- 4. The right build, read from the binary. ------------------------------
 # The build writes what it decided into tevu and tevu-rate: the section
-# .tevubld holds one line of words, "ext80=x87 family=x86 version=1.0.0"
+# .tevubld holds one line of words, "ext80=x87 family=x86 version=V"
 # (src/describe/build_note.cpp). Its ext80 backend and family must be the
 # ones the table gives for the package's architecture, and its version the
 # package's: an x86 package with the software unit, or a binary of another

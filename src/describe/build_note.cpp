@@ -3,15 +3,15 @@
 
 // The build's description as data in the program, for a checker that reads
 // it without running it: `readelf -p .tevubld tevu` prints, say,
-// "ext80=x87 family=x86 version=1.0.0". Nothing refers to it, so "used"
-// keeps it from the compiler and "retain" from the linker's garbage
-// collection of sections. The section's name fits in the eight characters of
-// a PE section's name, so that the Windows build carries it under the same
-// name. The words come from the build's own decisions (src/CMakeLists.txt),
-// and hold no path and no date. The note has a fixed size, zeros after its
-// words, so that a tool can write other words in its place without moving
-// the sections after it (as the fault test of check-package.sh does); a
-// longer description does not compile.
+// "ext80=x87 family=x86 version=V", V the project's version. Nothing refers
+// to it, so "used" keeps it from the compiler and "retain" from the linker's
+// garbage collection of sections. The section's name fits in the eight
+// characters of a PE section's name, so that the Windows build carries it
+// under the same name. The words come from the build's own decisions
+// (src/CMakeLists.txt), and hold no path and no date. The note has a fixed
+// size, zeros after its words, so that a tool can write other words in its
+// place without moving the sections after it (as the fault test of
+// check-package.sh does); a longer description does not compile.
 
 #ifndef TEVU_BUILD_NOTE
 #error "the build system passes TEVU_BUILD_NOTE"
