@@ -78,7 +78,8 @@ target_of() {
     target_family=$(target_field "$target" family)
     target_ext80=$(target_field "$target" ext80)
     target_libc_package=$(target_field "$target" libc_package)
-    # The i386 binaries run on an x86-64 host as they are.
+    # native_on: the machines that run its programs as they are (i386's on
+    # x86-64 too).
     if [[ ,$(target_field "$target" native_on), == *,"$(uname -m)",* ]]; then
         target_native=1
     else
