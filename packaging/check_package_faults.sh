@@ -138,7 +138,9 @@ case "$fault" in
         # The same tevu, whose description names the other backend: the
         # note's fixed size written over in place.
         expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=software'
-        objcopy --dump-section .tevubld="$scratch/note" "$build/tevu"
+        # (objcopy --dump-section would write the build's tevu again, in
+        # place, while other tests run it.)
+        objcopy -O binary --only-section=.tevubld "$build/tevu" "$scratch/note"
         if ! grep -q 'ext80=x87 ' "$scratch/note"; then
             echo "$program: $build/tevu's section .tevubld names no ext80=x87: this fault needs an x86 build" >&2
             exit 2
