@@ -396,7 +396,7 @@ check_build_note() {
         sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
     if [ -z "$note" ]; then
         fail "/usr/bin/$name has no section .tevubld, the build's description:" \
-             "it is not a build of this tree, or the section was removed"
+             "it is not a build of this tree, or the section has been taken out"
         return
     fi
     for expected in "ext80=$target_ext80" "family=$target_family" "version=$package_version"; do
