@@ -68,32 +68,17 @@ set(CPACK_GENERATOR "DEB;TGZ")
 # security archive has no s390x, so libc6:s390x lags the host's libc6 and
 # cannot be installed beside it (Multi-Arch: same takes one version). For
 # those two the dependencies are read from the binary's symbol versions.
-set(processor "${CMAKE_SYSTEM_PROCESSOR}")
-if(processor MATCHES "^(x86_64|AMD64|amd64)$")
-  set(deb_arch amd64)
-  set(rpm_arch x86_64)
-elseif(processor MATCHES "^i[3-6]86$")
-  set(deb_arch i386)
-  set(rpm_arch i686)
-elseif(processor MATCHES "^(aarch64|arm64)$")
-  set(deb_arch arm64)
-  set(rpm_arch aarch64)
-elseif(processor MATCHES "^(arm|armv7.*)$")
-  # The armhf build: ARMv7-A with VFPv3-D16 and the hard-float calling
-  # convention, which RPM distributions call armv7hl.
-  set(deb_arch armhf)
-  set(rpm_arch armv7hl)
-elseif(processor STREQUAL "s390x")
-  set(deb_arch s390x)
-  set(rpm_arch s390x)
-elseif(processor STREQUAL "riscv64")
-  set(deb_arch riscv64)
-  set(rpm_arch riscv64)
-elseif(processor MATCHES "^(ppc64le|powerpc64le)$")
-  set(deb_arch ppc64el)
-  set(rpm_arch ppc64le)
+# The names come from packaging/targets.tsv, the row whose `uname -m` is the
+# processor: a native build's CMAKE_SYSTEM_PROCESSOR, and the toolchain
+# files' (armv7l: ARMv7-A with VFPv3-D16 and the hard-float calling
+# convention, which RPM distributions call armv7hl).
+include(${CMAKE_CURRENT_LIST_DIR}/Targets.cmake)
+tevu_target_row(uname_m "${CMAKE_SYSTEM_PROCESSOR}" package_target)
+if(package_target_FOUND AND NOT package_target_rpm_arch STREQUAL "-")
+  set(deb_arch ${package_target_target})
+  set(rpm_arch ${package_target_rpm_arch})
 else()
-  message(STATUS "tevu: no package architecture known for ${processor}; cpack uses the host's")
+  message(STATUS "tevu: no package architecture known for ${CMAKE_SYSTEM_PROCESSOR}; cpack uses the host's")
   set(deb_arch "")
   set(rpm_arch "")
 endif()
@@ -260,10 +245,11 @@ if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
   # The checker rejects each planted fault in a copy of those packages. The
   # copies are made from native x86-64 tools and binaries.
   if(deb_arch STREQUAL "amd64")
-    set(faults man-page-uncompressed comment-section wrong-output no-x87-row other-processor
-               copyright-broken extra-dependency unused-override wrong-file-name rpm-no-packager)
+    set(faults man-page-uncompressed comment-section wrong-output no-build-note software-unit
+               other-processor copyright-broken extra-dependency unused-override wrong-file-name
+               rpm-no-packager)
     if(TARGET tevu-extended-bench)
-      list(APPEND faults software-unit bench-other-list)
+      list(APPEND faults bench-other-list)
     endif()
     foreach(fault IN LISTS faults)
       add_test(NAME check_package_rejects.${fault}

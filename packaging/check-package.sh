@@ -24,9 +24,11 @@
 #      lines, tevu-rate its version, tevu-bench lists the battery's 22
 #      kernels in order, tevu-extended-bench its operations (the x87's too on
 #      x86);
-#   4. tevu is the right build: on x86 the ext80 row runs on the x87 and the
-#      software extended-real unit is not in the binary; elsewhere the
-#      software unit is.
+#   4. tevu and tevu-rate are the right build: the description the build
+#      writes into them (the section .tevubld, which readelf -p prints) names
+#      the package's processor family and the ext80 backend that
+#      packaging/targets.tsv gives for its architecture, and the package's
+#      version.
 # Every failed check is reported on standard error with the package's file
 # name; the exit status is 1 if any check failed, 2 if a tool is missing
 # (with the Debian package that brings it).
@@ -54,62 +56,36 @@ need() {
     fi
 }
 
-# --- The targets: each distribution's architecture names, the ELF machine,
-# the GNU triplet (for binutils and the emulator's library root), and the
-# processor family (x86: ext80 on the x87; other: the software unit). ------
+# --- The targets, from packaging/targets.tsv. --------------------------------
+# This script sits in packaging/ or in a folder of it.
+if [ -r "$here/targets.sh" ]; then
+    source "$here/targets.sh"
+else
+    source "$here/../targets.sh"
+fi
+
 # target_of deb|rpm ARCH sets target_* for an architecture as Debian or RPM
 # names it; the other distribution's name is no name (an .rpm labelled amd64
-# installs nowhere).
+# installs nowhere), and neither is a target that has no Linux packages.
 target_of() {
-    target_objdump_options=""
-    case "$1:$2" in
-        deb:amd64 | rpm:x86_64)
-            target_triplet=x86_64-linux-gnu target_machine="Advanced Micro Devices X86-64"
-            target_qemu=qemu-x86_64 target_family=x86 target_native_on=x86_64 ;;
-        deb:i386 | rpm:i686)
-            target_triplet=i686-linux-gnu target_machine="Intel 80386"
-            target_qemu=qemu-i386 target_family=x86 target_native_on=x86_64 ;;
-        deb:arm64 | rpm:aarch64)
-            target_triplet=aarch64-linux-gnu target_machine="AArch64"
-            target_qemu=qemu-aarch64 target_family=other target_native_on=aarch64 ;;
-        deb:armhf | rpm:armv7hl)
-            # Debian's armhf compilers emit Thumb-2, which objdump tells from
-            # Arm code by the mapping symbols that stripping removes.
-            target_triplet=arm-linux-gnueabihf target_machine="ARM"
-            target_qemu=qemu-arm target_family=other target_native_on=armv7l
-            target_objdump_options="-M force-thumb" ;;
-        deb:s390x | rpm:s390x)
-            target_triplet=s390x-linux-gnu target_machine="IBM S/390"
-            target_qemu=qemu-s390x target_family=other target_native_on=s390x ;;
-        deb:riscv64 | rpm:riscv64)
-            target_triplet=riscv64-linux-gnu target_machine="RISC-V"
-            target_qemu=qemu-riscv64 target_family=other target_native_on=riscv64 ;;
-        deb:ppc64el | rpm:ppc64le)
-            target_triplet=powerpc64le-linux-gnu target_machine="PowerPC64"
-            target_qemu=qemu-ppc64le target_family=other target_native_on=ppc64le ;;
-        *)
-            return 1 ;;
-    esac
-    # The i386 binaries run on an x86-64 host as they are.
-    if [ "$(uname -m)" = "$target_native_on" ]; then
+    local column=target
+    [ "$1" = rpm ] && column=rpm_arch
+    [ "$2" != - ] && target=$(target_where "$column" "$2") || return 1
+    [ "$(target_field "$target" rpm_arch)" != - ] || return 1
+    target_triplet=$(target_field "$target" triplet)
+    target_machine=$(target_field "$target" elf_machine)
+    target_qemu=$(target_field "$target" qemu)
+    target_family=$(target_field "$target" family)
+    target_ext80=$(target_field "$target" ext80)
+    target_libc_package=$(target_field "$target" libc_package)
+    # native_on: the machines that run its programs as they are (i386's on
+    # x86-64 too).
+    if [[ ,$(target_field "$target" native_on), == *,"$(uname -m)",* ]]; then
         target_native=1
     else
         target_native=0
     fi
     target_binutils_package="binutils-${target_triplet//_/-}"
-}
-
-# The Debian package of each target's C library for qemu -L /usr/TRIPLET.
-cross_libc_package() {
-    case "$1" in
-        aarch64-linux-gnu) echo libc6-arm64-cross ;;
-        arm-linux-gnueabihf) echo libc6-armhf-cross ;;
-        s390x-linux-gnu) echo libc6-s390x-cross ;;
-        riscv64-linux-gnu) echo libc6-riscv64-cross ;;
-        powerpc64le-linux-gnu) echo libc6-ppc64el-cross ;;
-        i686-linux-gnu) echo libc6-i386 ;;
-        *) echo "libc6 for $1" ;;
-    esac
 }
 
 failures=0
@@ -308,14 +284,14 @@ check_can_run() {
         need "$target_qemu" qemu-user
         if [ ! -e "/usr/$target_triplet/lib/libc.so.6" ]; then
             echo "$program: /usr/$target_triplet has no C library to run $package_arch programs:" \
-                 "install the Debian package $(cross_libc_package "$target_triplet")" >&2
+                 "install the Debian package $target_libc_package" >&2
             exit 2
         fi
     else
         loader=$("$readelf" -l "$path" | sed -n 's/.*Requesting program interpreter: \(.*\)\]/\1/p')
         if [ -n "$loader" ] && [ ! -e "$loader" ]; then
             echo "$program: $loader is missing, so $package_arch programs cannot run here:" \
-                 "install the Debian package $(cross_libc_package "$target_triplet")" >&2
+                 "install the Debian package $target_libc_package" >&2
             exit 2
         fi
     fi
@@ -391,9 +367,7 @@ check_extended_bench_lists_operations() {
     if [ "$target_family" = x86 ]; then
         expected=$(cat "$expected_extended")
         # x86-64 adds the unit's two division forms side by side.
-        case $package_arch in
-            amd64 | x86_64) expected+=$'\n'$(cat "$expected_extended_x86_64") ;;
-        esac
+        [ "$target" != amd64 ] || expected+=$'\n'$(cat "$expected_extended_x86_64")
     else
         expected=$(grep '^soft/' "$expected_extended")
     fi
@@ -409,78 +383,30 @@ check_extended_bench_lists_operations() {
 }
 
 # --- 4. The right build, read from the binary. ------------------------------
-# A packaged binary has no symbols, so both backends are recognised by their
-# code. The x87 row: one function (a range of .eh_frame, which stripping
-# keeps) that loads with fldt, adds, subtracts, multiplies and divides on the
-# x87 and stores with fstpt: the ext80 arithmetic row. The software unit:
-# the 15-bit exponent field of the extended real, whose all-ones value 0x7fff
-# (infinities and NaNs) every software operation tests or builds, dozens of
-# times in every build, while nothing else in tevu uses that value; the
-# patterns are how each target's objdump shows the constant (x86 $0x7fff,
-# AArch64 #0x7fff, Arm #32767, IBM Z and POWER ,32767, RISC-V lui 0x8 for
-# 0x8000 - 1).
-software_unit_threshold=10
-
-count_software_unit() {
-    grep -cE '(\$|#)0x7fff\b|[#,]32767\b|lui\s+[a-z0-9]+,0x8$' "$scratch/disassembly"
-}
-
-has_x87_row() {
-    "$readelf" --debug-dump=frames "$1" 2>/dev/null |
-        sed -n 's/.* FDE .*pc=\([0-9a-f]*\)\.\.\([0-9a-f]*\).*/\1 \2/p' > "$scratch/functions"
-    awk '
-        function hex(text,    value, i) {
-            value = 0
-            for (i = 1; i <= length(text); i++)
-                value = value * 16 + index("0123456789abcdef", substr(text, i, 1)) - 1
-            return value
-        }
-        FNR == NR { low[NR] = hex($1); high[NR] = hex($2); count = NR; next }
-        /^ *[0-9a-f]+:\t/ {
-            address = hex(substr($1, 1, length($1) - 1))
-            mnemonic = $2
-            for (i = 1; i <= count; i++) {
-                if (address >= low[i] && address < high[i]) {
-                    if (mnemonic == "fldt") seen[i, "load"] = 1
-                    else if (mnemonic == "fstpt") seen[i, "store"] = 1
-                    else if (mnemonic ~ /^fi?add/) seen[i, "add"] = 1
-                    else if (mnemonic ~ /^fi?sub/) seen[i, "sub"] = 1
-                    else if (mnemonic ~ /^fi?mul/) seen[i, "mul"] = 1
-                    else if (mnemonic ~ /^fi?div/) seen[i, "div"] = 1
-                    break
-                }
-            }
-        }
-        END {
-            for (i = 1; i <= count; i++)
-                if (seen[i, "load"] && seen[i, "store"] && seen[i, "add"] && seen[i, "sub"] &&
-                    seen[i, "mul"] && seen[i, "div"])
-                    exit 0
-            exit 1
-        }' "$scratch/functions" "$scratch/disassembly"
-}
-
-check_backend() {
-    local path=$1 software
-    if ! "$objdump" -d --no-show-raw-insn $target_objdump_options "$path" > "$scratch/disassembly" \
-            2>"$scratch/objdump.err"; then
-        fail "$objdump cannot disassemble /usr/bin/tevu: $(cat "$scratch/objdump.err")"
+# The build writes what it decided into tevu and tevu-rate: the section
+# .tevubld holds one line of words, "ext80=x87 family=x86 version=V"
+# (src/describe/build_note.cpp). Its ext80 backend and family must be the
+# ones the table gives for the package's architecture, and its version the
+# package's: an x86 package with the software unit, or a binary of another
+# build, is the wrong build even where it runs.
+check_build_note() {
+    local path=$1 name note word expected key
+    name=$(basename "$path")
+    note=$("$readelf" -p .tevubld "$path" 2>/dev/null |
+        sed -n 's/^ *\[ *[0-9a-f]*\] *//p')
+    if [ -z "$note" ]; then
+        fail "/usr/bin/$name has no section .tevubld, the build's description:" \
+             "it is not a build of this tree, or the section has been taken out"
         return
     fi
-    software=$(count_software_unit)
-    if [ "$target_family" = x86 ]; then
-        if ! has_x87_row "$path"; then
-            fail "tevu's ext80 row does not run on the x87: no function loads with fldt," \
-                 "adds, subtracts, multiplies and divides on the x87 and stores with fstpt"
+    for expected in "ext80=$target_ext80" "family=$target_family" "version=$package_version"; do
+        key=${expected%%=*}
+        word=$(printf '%s\n' "$note" | tr ' ' '\n' | grep "^$key=" | head -n 1)
+        if [ "$word" != "$expected" ]; then
+            fail "/usr/bin/$name is another build than $package_arch's: its section .tevubld says" \
+                 "\"$note\", where packaging/targets.tsv and the package give $expected"
         fi
-        if [ "$software" -ne 0 ]; then
-            fail "tevu holds the software extended-real unit ($software uses of its exponent" \
-                 "0x7fff), which an x86 build leaves to the x87"
-        fi
-    elif [ "$software" -lt "$software_unit_threshold" ]; then
-        fail "tevu lacks the software extended-real unit (only $software uses of its" \
-             "exponent 0x7fff, at least $software_unit_threshold expected)"
-    fi
+    done
 }
 
 # --- One package. -----------------------------------------------------------
@@ -493,12 +419,14 @@ check_package() {
             need dpkg-deb dpkg
             package_arch=$(dpkg-deb -f "$package_file" Architecture 2>/dev/null)
             package_name=$(dpkg-deb -f "$package_file" Package 2>/dev/null)
+            package_version=$(dpkg-deb -f "$package_file" Version 2>/dev/null)
             ;;
         *.rpm)
             need rpmlint rpmlint
             need rpm rpm
             package_arch=$(rpm -qp --qf '%{ARCH}' "$package_file" 2>/dev/null)
             package_name=$(rpm -qp --qf '%{NAME}' "$package_file" 2>/dev/null)
+            package_version=$(rpm -qp --qf '%{VERSION}' "$package_file" 2>/dev/null)
             ;;
         *)
             fail "neither a .deb nor an .rpm"
@@ -524,9 +452,7 @@ check_package() {
         fail "labelled $package_arch, which is no tevu target's ${package_file##*.} architecture"
         return
     fi
-    objdump=$target_triplet-objdump
     readelf=$target_triplet-readelf
-    need "$objdump" "$target_binutils_package"
     need "$readelf" "$target_binutils_package"
     if [ "$target_native" = 0 ]; then
         need "$target_qemu" qemu-user
@@ -557,8 +483,8 @@ check_package() {
             check_machine "$path" || continue
             check_can_run "$path"
             case "$name" in
-                tevu) check_tevu_runs "$path"; check_backend "$path" ;;
-                tevu-rate) check_rate_runs "$path" ;;
+                tevu) check_tevu_runs "$path"; check_build_note "$path" ;;
+                tevu-rate) check_rate_runs "$path"; check_build_note "$path" ;;
                 tevu-bench) check_bench_lists_kernels "$path" ;;
                 tevu-extended-bench) check_extended_bench_lists_operations "$path" ;;
             esac

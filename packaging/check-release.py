@@ -4,15 +4,18 @@
 """Checks what the README promises of the release's files in DIST.
 
     check-release.py DIST --readme README.md --version V --epoch SECONDS [--commit HASH]
+                     [--targets packaging/targets.tsv]
 
 1. Names. Each .deb, .rpm and static tarball (tevu-V-linux-MACHINE.tar.gz)
-   is a name of the README's table of machines (the table whose header
-   names `uname -m`), read from the README itself; another package of the
-   same source (tevu-bench) takes the name of tevu's in the same cell. A
-   row of the table is shipped whole or not at all, and every program in
-   its files is built for one processor (the ELF class, byte order and
-   machine agree). Every other file (the Windows zip, the source release)
-   is a name that the README spells out.
+   is a name of a Linux target of packaging/targets.tsv, the one table of
+   targets (tevu_V_TARGET.deb, tevu-V-1.RPM_ARCH.rpm,
+   tevu-V-linux-UNAME_M.tar.gz; the README's table of machines shows the
+   same names, and a test checks that it does); another package of the same
+   source (tevu-bench) takes the name of tevu's of the same target. A
+   target's files are shipped whole or not at all, and every program in
+   them is built for one processor (the ELF class, byte order and machine
+   agree). Every other file (the Windows zip, the source release) is a name
+   that the README spells out.
 2. Members. Every member of every archive (tarballs, zips, the .deb's data,
    the .rpm's header and payload) is owned by root (uid and gid 0, or the
    name root), has mode 0644 or 0755 (a folder 0755; a symbolic link any),
@@ -28,11 +31,12 @@
 Each failed check is a line "check-release: FILE: what differs" on standard
 error; standard output lists the rejected files, one a line. Exit status 0
 when every file passes, 1 when any is rejected, 2 when the check cannot run
-(a missing tool, a README with no table of machines).
+(a missing tool, a table of targets that cannot be read).
 """
 
 import argparse
 import calendar
+import csv
 import os
 import re
 import subprocess
@@ -46,12 +50,15 @@ PROGRAM = "check-release"
 SHOWN_MEMBERS = 3
 # The Debian package that brings each tool this check runs.
 TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
-ELF_MACHINES = {3: "Intel 80386", 20: "PowerPC", 21: "PowerPC64", 22: "IBM S/390", 40: "ARM",
-                62: "x86-64", 183: "AArch64", 243: "RISC-V"}
+# The table of targets: beside this script, or one folder up from it.
+HERE = os.path.dirname(os.path.abspath(__file__))
+TARGETS = next((path for path in (os.path.join(HERE, "targets.tsv"),
+                                  os.path.join(HERE, os.pardir, "targets.tsv"))
+                if os.path.exists(path)), os.path.join(HERE, "targets.tsv"))
 
 
 class CannotCheck(Exception):
-    """The check cannot run at all: a tool or the README's table is missing."""
+    """The check cannot run at all: a tool or the table of targets is missing."""
 
 
 class Member:
@@ -68,30 +75,37 @@ def when(seconds):
     return time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime(seconds))
 
 
-# --- The README's table of machines. -----------------------------------------
+# --- The table of targets, and the names the README spells out. --------------
 
-def read_readme(path):
-    """The rows of the table of machines, as (machine, [file names]), and every
-    name the README spells out in backquotes."""
-    with open(path, encoding="utf-8") as readme:
-        text = readme.read()
-    rows, in_table = [], False
-    for line in text.splitlines():
-        if not line.startswith("|"):
-            if in_table:
-                break
+def read_targets(path, version):
+    """The Linux targets of the table, as (target, [its file names]), and the
+    ELF machine names of its programs by e_machine."""
+    try:
+        with open(path, encoding="utf-8", newline="") as table:
+            lines = [line for line in table if not line.startswith("#")]
+    except OSError as error:
+        raise CannotCheck(f"the table of targets cannot be read: {error}")
+    rows, machines = [], {}
+    for row in csv.DictReader(lines, delimiter="\t"):
+        try:
+            target, rpm_arch, uname_m = row["target"], row["rpm_arch"], row["uname_m"]
+            elf_machine, e_machine = row["elf_machine"], row["e_machine"]
+        except KeyError as error:
+            raise CannotCheck(f"{path} has no column {error}")
+        if rpm_arch == "-":
             continue
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
-        if not in_table:
-            in_table = "uname -m" in cells[0]
-            continue
-        if set("".join(cells)) <= set("-: "):
-            continue
-        names = [name for cell in cells[1:] for name in re.findall(r"`([^`]+)`", cell)]
-        rows.append((cells[0].strip("`"), names))
+        rows.append((target, [f"tevu_{version}_{target}.deb", f"tevu-{version}-1.{rpm_arch}.rpm",
+                              f"tevu-{version}-linux-{uname_m}.tar.gz"]))
+        machines[int(e_machine)] = elf_machine
     if not rows:
-        raise CannotCheck(f"{path} has no table of machines (a table whose header names `uname -m`)")
-    return rows, set(re.findall(r"`([^`\s]+)`", text))
+        raise CannotCheck(f"{path} has no Linux target")
+    return rows, machines
+
+
+def spelled_names(path):
+    """Every name the README spells out in backquotes."""
+    with open(path, encoding="utf-8") as readme:
+        return set(re.findall(r"`([^`\s]+)`", readme.read()))
 
 
 def table_name(name, version):
@@ -289,13 +303,13 @@ def member_problems(member, epoch):
     return problems
 
 
-def elf_identity(head):
+def elf_identity(head, machines):
     if len(head) < 20 or head[:4] != b"\x7fELF" or head[5] not in (1, 2):
         return None
     byte_order = "little" if head[5] == 1 else "big"
     machine = int.from_bytes(head[18:20], byte_order)
     width = {1: "32-bit", 2: "64-bit"}.get(head[4], "?-bit")
-    return f"{width} {byte_order}-endian {ELF_MACHINES.get(machine, f'ELF machine {machine}')}"
+    return f"{width} {byte_order}-endian {machines.get(machine, f'ELF machine {machine}')}"
 
 
 def is_program(name):
@@ -303,8 +317,9 @@ def is_program(name):
 
 
 class Release:
-    def __init__(self, dist, version, epoch, commit):
+    def __init__(self, dist, version, epoch, commit, machines):
         self.dist, self.version, self.epoch, self.commit = dist, version, epoch, commit
+        self.machines = machines
         self.rejected = {}
         self.tarball_seen = {}
 
@@ -333,8 +348,9 @@ class Release:
                 problems = member_problems(member, self.epoch)
                 if problems:
                     faults.append(f"{member.name}: {', '.join(problems)}")
-                if member.kind == "file" and is_program(member.name) and elf_identity(member.head):
-                    programs[member.name] = elf_identity(member.head)
+                identity = elf_identity(member.head, self.machines)
+                if member.kind == "file" and is_program(member.name) and identity:
+                    programs[member.name] = identity
                 if name.endswith(".tar.gz"):
                     self.tarball_member(name, member)
         except (ValueError, OSError, tarfile.TarError, zipfile.BadZipFile) as error:
@@ -398,9 +414,11 @@ class Release:
 
 
 def check(arguments):
-    rows, spelled = read_readme(arguments.readme)
+    rows, machines = read_targets(arguments.targets, arguments.version)
+    spelled = spelled_names(arguments.readme)
     readme = os.path.basename(arguments.readme)
-    release = Release(arguments.dist, arguments.version, arguments.epoch, arguments.commit)
+    table = os.path.basename(arguments.targets)
+    release = Release(arguments.dist, arguments.version, arguments.epoch, arguments.commit, machines)
     names = sorted(entry.name for entry in os.scandir(arguments.dist) if entry.is_file())
     cell_row = {cell: index for index, (_, cells) in enumerate(rows) for cell in cells}
     # Per row of the table: its files in dist/, each with its programs' processors.
@@ -411,9 +429,9 @@ def check(arguments):
             if name not in spelled and not name.endswith(".buildinfo"):
                 release.reject(name, f"is named nowhere in {readme}, which tells users which file to take")
         elif per_machine[1] not in cell_row:
-            machines = ", ".join(machine for machine, _ in rows)
-            release.reject(name, f"is no name of {readme}'s table of machines ({machines}), "
-                           f"which names each file for its `uname -m`")
+            targets = ", ".join(target for target, _ in rows)
+            release.reject(name, f"is no name of a Linux target of {table} ({targets}), "
+                           f"whose names the README's table of machines shows")
         programs = release.check_members(name)
         if per_machine and per_machine[1] in cell_row:
             row_files.setdefault(cell_row[per_machine[1]], []).append((name, programs))
@@ -422,13 +440,13 @@ def check(arguments):
         if name.endswith(".rpm"):
             release.check_requires(name)
     for index, files in sorted(row_files.items()):
-        machine, cells = rows[index]
+        target, cells = rows[index]
         present = sorted(name for name, _ in files)
         for cell in cells:
             if cell not in present:
                 for name in present:
-                    release.reject(name, f"ships without {cell}, which the same row of {readme}'s "
-                                   f"table ({machine}) names")
+                    release.reject(name, f"ships without {cell}, which the same target of "
+                                   f"{table} ({target}) names")
         identities = {}
         for name, programs in files:
             for program, identity in programs.items():
@@ -437,7 +455,7 @@ def check(arguments):
             listing = "; ".join(f"{identity} in {', '.join(where[:2])}"
                                 for identity, where in identities.items())
             for name in present:
-                release.reject(name, f"its row of {readme}'s table ({machine}) holds programs for more "
+                release.reject(name, f"its target of {table} ({target}) holds programs for more "
                                f"than one processor: {listing}")
     for name in sorted(release.rejected):
         print(name)
@@ -452,6 +470,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--epoch", required=True, type=int)
     parser.add_argument("--commit", default="")
+    parser.add_argument("--targets", default=TARGETS)
     arguments = parser.parse_args()
     try:
         return check(arguments)

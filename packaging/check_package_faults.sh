@@ -11,8 +11,10 @@
 #   man-page-uncompressed  tevu's manual page stored as plain roff
 #   comment-section        tevu with the compilers' .comment section
 #   wrong-output           /usr/bin/tevu a program that prints other lines
-#   no-x87-row             /usr/bin/tevu a binary with no ext80 row on the x87
-#   software-unit          /usr/bin/tevu a binary with the software ext80 unit
+#   no-build-note          /usr/bin/tevu without its section .tevubld, the build's
+#                          description
+#   software-unit          /usr/bin/tevu's section .tevubld naming the software ext80
+#                          unit, as a build with TEVU_SOFT_EXT80 would
 #   other-processor        the .deb labelled as arm64
 #   copyright-broken       the copyright's license text with bare empty lines
 #   extra-dependency       tevu depending on a library beyond C and C++'s
@@ -126,14 +128,28 @@ case "$fault" in
         # A native program whose two lines differ from tevu's.
         repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
-    no-x87-row)
-        expected="tevu's ext80 row does not run on the x87"
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
+    no-build-note)
+        # The section under another name, the program's layout untouched.
+        expected='/usr/bin/tevu has no section .tevubld'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --rename-section .tevubld=.tevuoff usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     software-unit)
-        expected='tevu holds the software extended-real unit'
-        stripped_extended_bench "$scratch/software"
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$scratch/software" usr/bin/tevu
+        # The same tevu, whose description names the other backend: the
+        # note's fixed size written over in place.
+        expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=software'
+        # (objcopy --dump-section would write the build's tevu again, in
+        # place, while other tests run it.)
+        objcopy -O binary --only-section=.tevubld "$build/tevu" "$scratch/note"
+        if ! grep -q 'ext80=x87 ' "$scratch/note"; then
+            echo "$program: $build/tevu's section .tevubld names no ext80=x87: this fault needs an x86 build" >&2
+            exit 2
+        fi
+        size=$(stat -c %s "$scratch/note")
+        tr -d '\0' < "$scratch/note" | sed 's/ext80=x87 /ext80=software /' > "$scratch/other-note"
+        truncate -s "$size" "$scratch/other-note"
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --update-section .tevubld="$scratch/other-note" usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     other-processor)
         expected='/usr/bin/tevu is not built for arm64'

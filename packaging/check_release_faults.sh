@@ -12,9 +12,10 @@
 # to another user than root, with modes of umask 077 and the time of now, as
 # an ordinary user's build leaves them, and each archive dated EPOCH
 # (SOURCE_DATE_EPOCH where it is set). Then it plants FAULT, a slip that
-# would ship a file unlike the README's promise, and checks that
-# check-release.py rejects that file and says why; FAULT "none" plants
-# nothing, and the release must pass whole. FAULT is one of:
+# would ship a file unlike the README's promise and packaging/targets.tsv's
+# names, and checks that check-release.py rejects that file and says why;
+# FAULT "none" plants nothing, and the release must pass whole. FAULT is one
+# of:
 #   none                  nothing: every file passes
 #   tar-owner-kept        the static tarball made without --owner=0 --group=0 --numeric-owner
 #   tar-uid-kept          ... without --owner=0 alone: the user's uid, by number
@@ -65,11 +66,18 @@ fi
 deb_name=$(basename "${tevu_deb[0]}")
 version=${deb_name#tevu_}
 version=${version%%_*}
-# The static tarball's machine: the README's row that names this .deb.
-machine=$(awk -F'|' -v deb="\`$deb_name\`" '$3 ~ deb { gsub(/[ `]/, "", $2); print $2 }' \
-    "$source_root/README.md")
-if [ -z "$machine" ]; then
-    echo "$program: README.md's table of machines names no $deb_name" >&2
+# The static tarball's machine: the `uname -m` of the .deb's target in the
+# table of targets (which sits in packaging/, this script there or in a
+# folder of it).
+if [ -r "$here/targets.sh" ]; then
+    source "$here/targets.sh"
+else
+    source "$here/../targets.sh"
+fi
+deb_arch=${deb_name##*_}
+deb_arch=${deb_arch%.deb}
+if ! machine=$(target_field "$deb_arch" uname_m); then
+    echo "$program: packaging/targets.tsv has no target $deb_arch for $deb_name" >&2
     exit 2
 fi
 
@@ -167,7 +175,7 @@ case "$fault" in
     static-debian-arch)
         arch=${deb_name##*_}
         arch=${arch%.deb}
-        planted=tevu-$version-linux-$arch.tar.gz expected="is no name of README.md's table of machines"
+        planted=tevu-$version-linux-$arch.tar.gz expected="is no name of a Linux target of targets.tsv"
         rm "$dist/$static.tar.gz"
         stage_static "tevu-$version-linux-$arch"
         reproducible_tar "$dist/$planted" "$scratch/static" "tevu-$version-linux-$arch" ;;
@@ -185,7 +193,7 @@ case "$fault" in
         reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "tevu-$version-linux-$arch" ;;
     rpm-left-out)
         rpm_name=$(basename "$packages"/tevu-[0-9]*.rpm)
-        planted=$deb_name expected="ships without $rpm_name, which the same row of README.md's table"
+        planted=$deb_name expected="ships without $rpm_name, which the same target of targets.tsv"
         rm "$dist/$rpm_name" ;;
     source-no-epoch)
         planted=tevu-$version.tar.gz expected="holds no tevu-$version/SOURCE_DATE_EPOCH"

@@ -6,8 +6,10 @@
 # with the compile database of a preset that builds it, and exits non-zero on
 # any finding. Run from anywhere in the tree:
 #   tools/run-clang-tidy.sh [PRESET...]
-# The presets default to release, soft-ext80, the five cross targets with a
-# platform unit of their own, and wasm (its unit and the WASI stack guard). Each is configured (not built) into
+# The presets default to release, soft-ext80, then every other target's of
+# packaging/targets.tsv in the table's order: the cross targets with a
+# platform unit of their own, windows, and wasm (its unit and the WASI stack
+# guard). Each is configured (not built) into
 # build/tidy-<preset>, with the tests left out. A file is checked with the
 # first preset whose database holds it: release has the x86 unit, the
 # kernels, the software unit and the benchmarks; soft-ext80 checks the
@@ -22,6 +24,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+program=run-clang-tidy.sh
+source packaging/targets.sh
 
 tidy=${CLANG_TIDY:-clang-tidy-14}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -32,7 +36,11 @@ fi
 if [ $# -gt 0 ]; then
     presets=("$@")
 else
-    presets=(release soft-ext80 i386 aarch64 armhf riscv64 ppc64le s390x wasm windows)
+    presets=(release soft-ext80)
+    for target in $(target_names); do
+        preset=$(target_field "$target" preset)
+        [ "$preset" = release ] || presets+=("$preset")
+    done
 fi
 
 declare -A checkedWith=()
@@ -44,9 +52,10 @@ declare -A recheck=([soft-ext80]='^src/(kernels/|platform/x86\.cpp$)'
                     [i386]='^src/platform/x86\.cpp$')
 # What clang needs to be told to parse a preset's files, beyond its database.
 declare -A extraArgs=()
-if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-    extraArgs[build/tidy-windows]="--extra-arg=--target=x86_64-w64-mingw32$(
-        x86_64-w64-mingw32-g++-posix -xc++ -E -v /dev/null 2>&1 |
+windows_compiler=$(target_field win64 compiler)
+if command -v "$windows_compiler" >/dev/null; then
+    extraArgs[build/tidy-$(target_field win64 preset)]="--extra-arg=--target=$(target_field win64 triplet)$(
+        "$windows_compiler" -xc++ -E -v /dev/null 2>&1 |
         sed -n '/#include <...> search starts here:/,/End of search list./s/^ \(\/.*\)/\1/p' |
         grep -vE '/include(-fixed)?$' | sed 's/^/ --extra-arg=-isystem/' |
         tr -d '\n')"
