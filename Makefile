@@ -36,7 +36,7 @@ require-test-packages:
 	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
 packages:
-	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/make-packages.sh $(TARGETS)
+	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/release/make-packages.sh $(TARGETS)
 
 clean:
 	rm -rf build dist

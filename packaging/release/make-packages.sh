@@ -10,11 +10,11 @@
 #                     tevu.wasm)
 #   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
 #                     (the build environment) and SHA256SUMS
-# then checks each package (packaging/check-package.sh), runs each static
+# then checks each package (packaging/checks/check-package.sh), runs each static
 # tevu where nothing else is (tests/static_run_check.sh) and the web zip's
 # tevu.wasm under node, and before it writes
 # SHA256SUMS checks what the README promises of the release's files
-# (packaging/check-release.py): their names against its table of machines,
+# (packaging/checks/check-release.py): their names against its table of machines,
 # every archive member owned by root, 0644 or 0755 and dated
 # SOURCE_DATE_EPOCH, and the source release's time and commit.
 #
@@ -31,7 +31,7 @@
 # A target whose compiler is missing is left out, with the Debian packages
 # that bring it; nothing of it stays in dist/ and the script exits 1.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 root=$PWD
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -75,8 +75,8 @@ done
 version=$(sed -n 's/^project(tevu VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [[ -n $version ]] || die "no project(tevu VERSION ...) line in CMakeLists.txt"
 
-# The commit (release_commit, packaging/release_archives.sh).
-source packaging/release_archives.sh
+# The commit (release_commit, packaging/release/release_archives.sh).
+source packaging/release/release_archives.sh
 release_commit "$root" || die "git cannot read the checkout $root: $(git rev-parse HEAD 2>&1 | head -n 1)"
 if [[ -n $commit_time ]]; then
     if [[ -n ${SOURCE_DATE_EPOCH:-} && $SOURCE_DATE_EPOCH != "$commit_time" ]]; then
@@ -101,7 +101,7 @@ rm -rf "$dist"
 mkdir -p "$dist" "$pkg"
 
 # The tarballs, as every archive of the release is made: reproducible_tar and
-# make_source_release (packaging/release_archives.sh, sourced above).
+# make_source_release (packaging/release/release_archives.sh, sourced above).
 
 # The files a target leaves in dist/, for removal when the target fails.
 target_files() {
@@ -176,7 +176,7 @@ build_static_tarball() { # TARGET PRESET MACHINE
 }
 
 # tevu-<version>-win64.zip: cpack's zip, written again as every archive of
-# the release is made (packaging/reproducible_zip.py). cpack 3.25 takes each
+# the release is made (packaging/release/reproducible_zip.py). cpack 3.25 takes each
 # member's owner from the building user and their order from the file
 # system's.
 build_windows_zip() {
@@ -187,12 +187,12 @@ build_windows_zip() {
     rm -f "$folder"/*.zip
     (cd "$folder" && cpack -G ZIP) >"$folder.cpack.log" 2>&1 ||
         { cat "$folder.cpack.log" >&2; return 1; }
-    python3 packaging/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip"
+    python3 packaging/release/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip"
 }
 
 # tevu-<version>-web.zip: the page as the WASI build leaves it in its page/
 # folder, its three files in one folder to unpack into any static web
-# server's, with no folder entry. packaging/reproducible_zip.py then writes it
+# server's, with no folder entry. packaging/release/reproducible_zip.py then writes it
 # again as every zip of the release: sorted, owned by root, dated the epoch.
 build_web_zip() {
     local folder=$pkg/web name=tevu-$version-web
@@ -207,7 +207,7 @@ with zipfile.ZipFile(archive, "w") as page:
     for member in members:
         page.write(os.path.join(folder, member), f"{prefix}/{member}")
 ' "$folder/page.zip" "$folder/page" "$name" index.html tevu.js tevu.wasm
-    /usr/bin/python3 packaging/reproducible_zip.py "$folder/page.zip" "$dist/$name.zip"
+    /usr/bin/python3 packaging/release/reproducible_zip.py "$folder/page.zip" "$dist/$name.zip"
 }
 
 # The web zip holds the three files and nothing else, and its tevu.wasm runs
@@ -288,15 +288,15 @@ write_buildinfo() { # TARGET...
 }
 
 # Checks a target's packages: the distribution's checker, an install into a
-# scratch root and a run of the installed tevu (packaging/check-package.sh,
+# scratch root and a run of the installed tevu (packaging/checks/check-package.sh,
 # where it exists), and the static tevu where nothing else is.
 check_target() { # TARGET EMULATOR MACHINE
     local target=$1 emulator=$2 machine=$3 list status=0
-    if [[ -x packaging/check-package.sh ]]; then
+    if [[ -x packaging/checks/check-package.sh ]]; then
         mapfile -t list <"$pkg/$target/packages.list"
-        packaging/check-package.sh "${list[@]}" || status=1
+        packaging/checks/check-package.sh "${list[@]}" || status=1
     else
-        say "$target: packaging/check-package.sh does not exist; the .deb and .rpm go unchecked"
+        say "$target: packaging/checks/check-package.sh does not exist; the .deb and .rpm go unchecked"
     fi
     local work=$pkg/$target-static/unpacked
     rm -rf "$work"
@@ -423,15 +423,15 @@ fi
 
 build_source_release
 
-# The release's own checks (packaging/check-release.py), before SHA256SUMS
+# The release's own checks (packaging/checks/check-release.py), before SHA256SUMS
 # vouches for its files: a file that fails is not released, nor is the rest
 # of its target.
 check_release() {
     local rejected status=0 target released=()
-    rejected=$(python3 packaging/check-release.py "$dist" --readme README.md --version "$version" \
+    rejected=$(python3 packaging/checks/check-release.py "$dist" --readme README.md --version "$version" \
         --epoch "$SOURCE_DATE_EPOCH" --commit "$commit") || status=$?
     if [[ $status -gt 1 ]]; then
-        die "the release's files cannot be checked (packaging/check-release.py exits with status $status)"
+        die "the release's files cannot be checked (packaging/checks/check-release.py exits with status $status)"
     fi
     [[ -n $rejected ]] || return 0
     for target in "${checked[@]}"; do
