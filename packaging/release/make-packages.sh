@@ -10,63 +10,80 @@
 #                     tevu.wasm)
 #   always            tevu-<version>.tar.gz (the sources), tevu-<version>.buildinfo
 #                     (the build environment) and SHA256SUMS
-# then checks each package (packaging/checks/check-package.sh), runs each static
-# tevu where nothing else is (tests/static_run_check.sh) and the web zip's
-# tevu.wasm under node, and before it writes
-# SHA256SUMS checks what the README promises of the release's files
-# (packaging/checks/check-release.py): their names against its table of machines,
-# every archive member owned by root, 0644 or 0755 and dated
+#
+#   make-packages.sh [TARGET...]      TARGET: a row of packaging/targets.tsv
+#                                     (a Debian architecture, win64 or web)
+#
+# What ships is what was tested. Each target, one after the other, in one
+# build folder build/pkg/TARGET of the table's preset:
+#   configure  with the whole suite, and on Linux the static programs
+#              (cmake/StaticPrograms.cmake: the tarball's tevu and tevu-rate,
+#              linked statically from the dynamic programs' objects)
+#   build      everything
+#   test       the whole suite, under the table's emulator where the host
+#              cannot run the target's programs, as the presets' tests run;
+#              on Linux the static programs run in an empty root in it
+#   package    the .deb and .rpm by cpack, the tarball of the tested static
+#              programs, or the zip
+#   check      each package (packaging/checks/check-package.sh), or the web
+#              zip's tevu.wasm under node
+# A target whose suite fails ships nothing: the script says which target and
+# where the suite's log is, and exits 1. Before it writes SHA256SUMS it
+# checks what the README promises of the release's files
+# (packaging/checks/check-release.py): their names against its table of
+# machines, every archive member owned by root, 0644 or 0755 and dated
 # SOURCE_DATE_EPOCH, and the source release's time and commit.
 #
-#   make-packages.sh [TARGET...]      TARGET: a Debian architecture, win64 or web
-#
-# PACKAGE_CHECKS=no leaves the package checks out, for a second build whose
-# bytes are compared with a checked first one; the release's checks, which
-# take seconds, always run.
+# PACKAGE_CHECKS=no leaves the suite and the package checks out, for a second
+# build whose bytes are compared with a checked first one (reprotest in
+# .ci/run): its files are compared, never shipped, and the suite changes no
+# byte of a package. The release's checks, which take seconds, always run.
 #
 # Every time stamp is SOURCE_DATE_EPOCH, the commit's time: from git in a
 # checkout, else from the SOURCE_DATE_EPOCH file of a source release, else
 # from the environment. Two builds of one commit give the same bytes, in any
 # folder, at any time, by any user.
-# A target whose compiler is missing is left out, with the Debian packages
-# that bring it; nothing of it stays in dist/ and the script exits 1.
+# A target whose compiler or emulator is missing is left out, with the Debian
+# packages that bring it; nothing of it stays in dist/ and the script exits 1.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+checks=${PACKAGE_CHECKS:-yes}
 dist=$root/dist
 pkg=$root/build/pkg
-
-all_targets=(amd64 i386 arm64 armhf s390x riscv64 ppc64el win64 web)
-
-# Per target: CMake preset, compiler, Debian packages bringing it (joined by
-# commas), the machine as `uname -m` names it, and the emulator that runs its
-# programs ("-" where the host runs them).
-target_row() {
-    case $1 in
-    amd64)   echo "release x86_64-linux-gnu-g++      g++                       x86_64  -" ;;
-    i386)    echo "i386    i686-linux-gnu-g++        g++-i686-linux-gnu        i686    -" ;;
-    arm64)   echo "aarch64 aarch64-linux-gnu-g++     g++-aarch64-linux-gnu     aarch64 qemu-aarch64" ;;
-    armhf)   echo "armhf   arm-linux-gnueabihf-g++   g++-arm-linux-gnueabihf   armv7l  qemu-arm" ;;
-    s390x)   echo "s390x   s390x-linux-gnu-g++       g++-s390x-linux-gnu       s390x   qemu-s390x" ;;
-    riscv64) echo "riscv64 riscv64-linux-gnu-g++     g++-riscv64-linux-gnu     riscv64 qemu-riscv64" ;;
-    ppc64el) echo "ppc64le powerpc64le-linux-gnu-g++ g++-powerpc64le-linux-gnu ppc64le qemu-ppc64le" ;;
-    win64)   echo "windows x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64   win64   -" ;;
-    web)     echo "wasm    clang++ clang,lld-14,llvm-14,wasi-libc,libc++-14-dev-wasm32,libc++abi-14-dev-wasm32,libclang-rt-14-dev-wasm32 wasm32 node" ;;
-    *) return 1 ;;
-    esac
-}
+table=packaging/targets.tsv
 
 say() { printf 'make packages: %s\n' "$*" >&2; }
 die() { say "$*"; exit 1; }
+
+# cell TARGET COLUMN: TARGET's value in COLUMN of the table, whose first line
+# that is not a comment names the columns.
+cell() {
+    awk -F '\t' -v target="$1" -v column="$2" '
+        /^#/ { next }
+        !named { for (i = 1; i <= NF; i++) at[$i] = i; named = 1
+                 if (!("target" in at) || !(column in at)) { status = 2; exit }
+                 next }
+        $at["target"] == target { print $at[column]; status = 0; exit }
+        BEGIN { status = 1 }
+        END { exit status }' "$table"
+}
+# Every target, in the table's order.
+mapfile -t all_targets < <(awk -F '\t' '
+    /^#/ { next }
+    !named { for (i = 1; i <= NF; i++) if ($i == "target") at = i; named = 1; next }
+    at { print $at }' "$table")
+[[ ${#all_targets[@]} -gt 0 && $(cell "${all_targets[0]}" preset) ]] ||
+    die "$table has no targets, or no target or preset column"
 
 if [[ $# -eq 0 ]]; then
     set -- "${all_targets[@]}"
 fi
 targets=()
 for target in "$@"; do
-    target_row "$target" >/dev/null ||
+    [[ " ${all_targets[*]} " == *" $target "* ]] ||
         die "unknown target '$target' (known: ${all_targets[*]})"
     targets+=("$target")
 done
@@ -103,18 +120,40 @@ mkdir -p "$dist" "$pkg"
 # The tarballs, as every archive of the release is made: reproducible_tar and
 # make_source_release (packaging/release/release_archives.sh, sourced above).
 
-# The files a target leaves in dist/, for removal when the target fails.
+# The files a target leaves in dist/.
 target_files() {
-    local target=$1 machine
-    machine=$(target_row "$target" | awk '{print $4}')
-    if [[ $target == win64 ]]; then
-        echo "$dist/tevu-$version-win64.zip"
-    elif [[ $target == web ]]; then
-        echo "$dist/tevu-$version-web.zip"
-    else
-        echo "$dist/tevu-$version-linux-$machine.tar.gz"
+    local target=$1
+    case $target in
+    win64) echo "$dist/tevu-$version-win64.zip" ;;
+    web) echo "$dist/tevu-$version-web.zip" ;;
+    *)
+        echo "$dist/tevu-$version-linux-$(cell "$target" uname_m).tar.gz"
         cat "$pkg/$target/packages.list" 2>/dev/null || true
-    fi
+        ;;
+    esac
+}
+
+failed=()
+missing=()
+# withdraw WHAT WHY FILE...: the one way out of the release: says why WHAT
+# (a target, or a file) is not released, removes FILE... from dist/ and
+# counts WHAT as failed.
+withdraw() {
+    local what=$1 why=$2
+    shift 2
+    say "$what: $why"
+    rm -f -- "$@"
+    failed+=("$what")
+}
+
+# logged LOG COMMAND...: runs COMMAND with its output in LOG; where it fails,
+# shows LOG's end and returns 1.
+logged() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 && return 0
+    tail -n 40 "$log" | sed 's/^/  /' >&2
+    return 1
 }
 
 # with_own_home FOLDER COMMAND...: runs COMMAND with a home folder of its own
@@ -129,25 +168,73 @@ with_own_home() {
     HOME=$home "$@"
 }
 
-# Configures one build folder of a target's preset without tests.
-configure() { # PRESET FOLDER OPTION...
-    local preset=$1 folder=$2
-    shift 2
-    cmake --preset "$preset" -B "$folder" -DTEVU_BUILD_TESTS=OFF "$@" >"$folder.configure.log" 2>&1 ||
-        { cat "$folder.configure.log" >&2; return 1; }
+# The tools a target needs here: its compiler (for the web page with WASI's C
+# and C++ libraries, which a program linked for wasm32-wasi shows) and its
+# emulator. Missing ones are named with the Debian packages that bring them.
+have_tools() { # TARGET
+    local target=$1 compiler packages emulator package
+    compiler=$(cell "$target" compiler)
+    packages=$(cell "$target" compiler_packages)
+    emulator=$(cell "$target" emulator)
+    if ! "$compiler" --version >/dev/null 2>&1 ||
+       { [[ $target == web ]] && ! echo 'int main() { return 0; }' |
+             "$compiler" --target=wasm32-wasi -x c++ - -o /dev/null >/dev/null 2>&1; }; then
+        say "$target: $compiler is missing or cannot build for it (Debian: apt-get install ${packages//,/ }); left out"
+        missing+=(${packages//,/ })
+        return 1
+    fi
+    if [[ $emulator != - ]] && ! "$emulator" --version >/dev/null 2>&1; then
+        package=qemu-user
+        [[ $emulator != node ]] || package=nodejs
+        say "$target: $emulator is missing (Debian: apt-get install $package); left out"
+        missing+=("$package")
+        return 1
+    fi
 }
 
-# The .deb and .rpm of a Linux target, from the dynamic build, as cpack makes
-# them; packages.list names them for the checks and for removal.
-build_linux_packages() { # TARGET PRESET
-    local target=$1 preset=$2 folder=$pkg/$1
-    mkdir -p "$folder"
-    configure "$preset" "$folder"
-    cmake --build "$folder" -j "$jobs"
+# Configures, builds and tests a target in build/pkg/TARGET; each step's log
+# is build/pkg/TARGET.STEP.log. Without the package checks the suite is
+# neither built nor run.
+build_and_test() { # TARGET
+    local target=$1 folder=$pkg/$1 preset options=()
+    preset=$(cell "$target" preset)
+    [[ $checks != no ]] || options+=(-DTEVU_BUILD_TESTS=OFF)
+    [[ $target == win64 || $target == web ]] || options+=(-DTEVU_STATIC_PROGRAMS=ON)
+    say "$target: building and testing ($preset preset)"
+    logged "$folder.configure.log" cmake --preset "$preset" -B "$folder" "${options[@]}" ||
+        { say "$target: configuring failed (log: $folder.configure.log)"; return 1; }
+    if [[ $checks != no && -f $folder/missing-test-packages.txt ]]; then
+        cat "$folder/missing-test-packages.txt" >&2
+        missing+=($(sed -n 's/^ *Debian, Ubuntu: *sudo apt-get install //p' "$folder/missing-test-packages.txt"))
+        say "$target: its suite cannot be built here, so nothing of it is tested"
+        return 1
+    fi
+    logged "$folder.build.log" cmake --build "$folder" -j "$jobs" ||
+        { say "$target: building failed (log: $folder.build.log)"; return 1; }
+    [[ $checks != no ]] || return 0
+    if ! ctest --test-dir "$folder" -j "$jobs" --output-on-failure --no-tests=error \
+            >"$folder.test.log" 2>&1; then
+        sed -n '/tests failed out of/,$p' "$folder.test.log" | sed 's/^/  /' >&2
+        say "$target: its tests failed (log: $folder.test.log)"
+        return 1
+    fi
+    say "$target: tested: $(grep -m 1 'tests passed' "$folder.test.log")"
+    # The tarball's programs are the ones the suite ran where nothing else is.
+    if [[ $target != win64 && $target != web ]] &&
+       ! ctest --test-dir "$folder" -N -R '^tevu_static_runs_alone$' --no-tests=error >/dev/null 2>&1; then
+        say "$target: its suite has no tevu_static_runs_alone, so its static programs are untested"
+        return 1
+    fi
+}
+
+# The .deb and .rpm of a Linux target, as cpack makes them; packages.list
+# names them for the checks and for removal.
+make_linux_packages() { # TARGET
+    local target=$1 folder=$pkg/$1 made
     rm -f "$folder"/*.deb "$folder"/*.rpm "$folder/packages.list"
-    (cd "$folder" && cpack -G DEB && with_own_home "$folder" cpack -G RPM) >"$folder.cpack.log" 2>&1 ||
-        { cat "$folder.cpack.log" >&2; return 1; }
-    local made
+    logged "$folder.cpack.log" bash -c 'cd "$1" && cpack -G DEB' - "$folder" &&
+        logged "$folder.cpack-rpm.log" with_own_home "$folder" bash -c 'cd "$1" && cpack -G RPM' - "$folder" ||
+        { say "$target: cpack failed (logs: $folder.cpack.log, $folder.cpack-rpm.log)"; return 1; }
     for made in "$folder"/*.deb "$folder"/*.rpm; do
         [[ -f $made ]] || continue
         cp "$made" "$dist/"
@@ -156,58 +243,53 @@ build_linux_packages() { # TARGET PRESET
     [[ -s $folder/packages.list ]] || { say "$target: cpack made no package"; return 1; }
 }
 
-# tevu-<version>-linux-<machine>.tar.gz: the static tevu and tevu-rate,
-# stripped, with their manual pages and the release's notes, in one folder to
-# unpack anywhere (its bin/ and share/ fit /usr/local).
-build_static_tarball() { # TARGET PRESET MACHINE
-    local target=$1 preset=$2 machine=$3 folder=$pkg/$1-static
-    local name=tevu-$version-linux-$machine
-    mkdir -p "$folder"
-    configure "$preset" "$folder" -DTEVU_STATIC=ON -DTEVU_BUILD_BENCH=OFF
-    cmake --build "$folder" -j "$jobs"
+# tevu-<version>-linux-<machine>.tar.gz: the static tevu and tevu-rate the
+# suite ran (static/stripped/, cmake/StaticPrograms.cmake), with their manual
+# pages and the release's notes, in one folder to unpack anywhere (its bin/
+# and share/ fit /usr/local).
+make_static_tarball() { # TARGET
+    local target=$1 folder=$pkg/$1 name
+    name=tevu-$version-linux-$(cell "$target" uname_m)
     rm -rf "$folder/install" "$folder/stage"
-    cmake --install "$folder" --prefix "$folder/install" --strip >/dev/null
-    mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1"
-    cp "$folder/install/bin/tevu" "$folder/install/bin/tevu-rate" "$folder/stage/$name/bin/"
-    cp "$folder"/install/share/man/man1/tevu.1* "$folder"/install/share/man/man1/tevu-rate.1* \
-        "$folder/stage/$name/share/man/man1/"
-    cp README.md LICENSE CHANGELOG.md "$folder/stage/$name/"
-    reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name"
+    cmake --install "$folder" --prefix "$folder/install" --component tevu >/dev/null &&
+        mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1" &&
+        cp "$folder/static/stripped/tevu" "$folder/static/stripped/tevu-rate" "$folder/stage/$name/bin/" &&
+        cp "$folder"/install/share/man/man1/tevu.1* "$folder"/install/share/man/man1/tevu-rate.1* \
+            "$folder/stage/$name/share/man/man1/" &&
+        cp README.md LICENSE CHANGELOG.md "$folder/stage/$name/" &&
+        reproducible_tar "$dist/$name.tar.gz" "$folder/stage" "$name" ||
+        { say "$target: the static tarball could not be made"; return 1; }
 }
 
 # tevu-<version>-win64.zip: cpack's zip, written again as every archive of
-# the release is made (packaging/release/reproducible_zip.py). cpack 3.25 takes each
-# member's owner from the building user and their order from the file
-# system's.
-build_windows_zip() {
+# the release is made (packaging/release/reproducible_zip.py). cpack 3.25
+# takes each member's owner from the building user and their order from the
+# file system's.
+make_windows_zip() {
     local folder=$pkg/win64
-    mkdir -p "$folder"
-    configure windows "$folder"
-    cmake --build "$folder" -j "$jobs"
     rm -f "$folder"/*.zip
-    (cd "$folder" && cpack -G ZIP) >"$folder.cpack.log" 2>&1 ||
-        { cat "$folder.cpack.log" >&2; return 1; }
-    python3 packaging/release/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip"
+    logged "$folder.cpack.log" bash -c 'cd "$1" && cpack -G ZIP' - "$folder" &&
+        python3 packaging/release/reproducible_zip.py "$folder/tevu-$version-win64.zip" "$dist/tevu-$version-win64.zip" ||
+        { say "win64: the zip could not be made (log: $folder.cpack.log)"; return 1; }
 }
 
 # tevu-<version>-web.zip: the page as the WASI build leaves it in its page/
 # folder, its three files in one folder to unpack into any static web
-# server's, with no folder entry. packaging/release/reproducible_zip.py then writes it
-# again as every zip of the release: sorted, owned by root, dated the epoch.
-build_web_zip() {
+# server's, with no folder entry, written as every zip of the release is
+# (packaging/release/reproducible_zip.py): sorted, owned by root, dated the
+# epoch.
+make_web_zip() {
     local folder=$pkg/web name=tevu-$version-web
-    mkdir -p "$folder"
-    configure wasm "$folder"
-    cmake --build "$folder" -j "$jobs" --target tevu_web
-    rm -f "$folder/page.zip"
-    /usr/bin/python3 -c '
-import os, sys, zipfile
-archive, folder, prefix, *members = sys.argv[1:]
-with zipfile.ZipFile(archive, "w") as page:
-    for member in members:
-        page.write(os.path.join(folder, member), f"{prefix}/{member}")
-' "$folder/page.zip" "$folder/page" "$name" index.html tevu.js tevu.wasm
-    /usr/bin/python3 packaging/release/reproducible_zip.py "$folder/page.zip" "$dist/$name.zip"
+    /usr/bin/python3 packaging/release/reproducible_zip.py --files "$dist/$name.zip" "$folder/page" "$name" \
+        index.html tevu.js tevu.wasm || { say "web: the zip could not be made"; return 1; }
+}
+
+make_packages() { # TARGET
+    case $1 in
+    win64) make_windows_zip ;;
+    web) make_web_zip ;;
+    *) make_linux_packages "$1" && make_static_tarball "$1" ;;
+    esac
 }
 
 # The web zip holds the three files and nothing else, and its tevu.wasm runs
@@ -231,6 +313,52 @@ check_web() {
     echo "web: the zip holds the page's three files; tevu.wasm under node: $(tail -n 1 "$work/stdout")"
     rm -rf "$work"
 }
+
+# Checks a target's packages: the distribution's checker, an install into a
+# scratch root and a run of the installed tevu
+# (packaging/checks/check-package.sh, where it exists), or the web zip. The
+# Windows zip holds the programs the suite ran under wine. The log is
+# build/pkg/TARGET.check.log.
+check_packages() { # TARGET
+    local target=$1 log=$pkg/$1.check.log list status=0
+    [[ $checks != no && $target != win64 ]] || return 0
+    say "$target: checking"
+    if [[ $target == web ]]; then
+        check_web >"$log" 2>&1 || status=1
+    elif [[ -x packaging/checks/check-package.sh ]]; then
+        mapfile -t list <"$pkg/$target/packages.list"
+        packaging/checks/check-package.sh "${list[@]}" >"$log" 2>&1 || status=1
+    else
+        say "$target: packaging/checks/check-package.sh does not exist; the .deb and .rpm go unchecked"
+        return 0
+    fi
+    if [[ $status -ne 0 ]]; then
+        sed "s/^/  $target: /" "$log" >&2
+        return 1
+    fi
+    say "$target: checked: $(tail -n 1 "$log")"
+}
+
+released=()
+for target in "${targets[@]}"; do
+    if ! have_tools "$target"; then
+        failed+=("$target")
+        continue
+    fi
+    mkdir -p "$pkg/$target"
+    if ! build_and_test "$target"; then
+        withdraw "$target" "failed; nothing of it is released" $(target_files "$target")
+    elif ! make_packages "$target"; then
+        withdraw "$target" "failed; its packages are removed from dist/" $(target_files "$target")
+    elif ! check_packages "$target"; then
+        withdraw "$target" "failed its checks; its packages are removed from dist/" $(target_files "$target")
+    else
+        released+=("$target")
+    fi
+done
+[[ $checks != no ]] || say "PACKAGE_CHECKS=no: the suites and the package checks are left out"
+
+build_source_release
 
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
 # release, the release's own files), with the commit's time and name at the
@@ -287,174 +415,32 @@ write_buildinfo() { # TARGET...
     } >"$out"
 }
 
-# Checks a target's packages: the distribution's checker, an install into a
-# scratch root and a run of the installed tevu (packaging/checks/check-package.sh,
-# where it exists), and the static tevu where nothing else is.
-check_target() { # TARGET EMULATOR MACHINE
-    local target=$1 emulator=$2 machine=$3 list status=0
-    if [[ -x packaging/checks/check-package.sh ]]; then
-        mapfile -t list <"$pkg/$target/packages.list"
-        packaging/checks/check-package.sh "${list[@]}" || status=1
-    else
-        say "$target: packaging/checks/check-package.sh does not exist; the .deb and .rpm go unchecked"
-    fi
-    local work=$pkg/$target-static/unpacked
-    rm -rf "$work"
-    mkdir -p "$work"
-    tar -xzf "$dist/tevu-$version-linux-$machine.tar.gz" -C "$work"
-    local program=$work/tevu-$version-linux-$machine/bin/tevu
-    if [[ $emulator == - ]]; then
-        tests/static_run_check.sh "$program" || status=1
-    else
-        tests/static_run_check.sh "$program" "$emulator" || status=1
-    fi
-    rm -rf "$work"
-    return $status
-}
-
-failed=()
-missing=()
-built=()
-for target in "${targets[@]}"; do
-    read -r preset compiler debian machine emulator < <(target_row "$target")
-    debian=${debian//,/ }
-    # For the web page the compiler needs WASI's C and C++ libraries too: a
-    # program linked for wasm32-wasi shows whether they are there.
-    if ! "$compiler" --version >/dev/null 2>&1 ||
-       { [[ $target == web ]] && ! echo 'int main() { return 0; }' |
-             "$compiler" --target=wasm32-wasi -x c++ - -o /dev/null >/dev/null 2>&1; }; then
-        say "$target: $compiler is missing or cannot build for it (Debian: apt-get install $debian); left out"
-        missing+=($debian)
-        failed+=("$target")
-        continue
-    fi
-    if [[ $emulator != - ]] && ! "$emulator" --version >/dev/null 2>&1; then
-        emulator_package=qemu-user
-        [[ $emulator != node ]] || emulator_package=nodejs
-        say "$target: $emulator is missing (Debian: apt-get install $emulator_package); left out"
-        missing+=("$emulator_package")
-        failed+=("$target")
-        continue
-    fi
-    say "$target: building ($preset preset)"
-    # A subshell outside any condition, so that `set -e` holds in it (bash
-    # suspends it in a function called as a condition): the first failing
-    # step ends the target.
-    set +e
-    (
-        set -e
-        if [[ $target == win64 ]]; then
-            build_windows_zip
-        elif [[ $target == web ]]; then
-            build_web_zip
-        else
-            build_linux_packages "$target" "$preset"
-            build_static_tarball "$target" "$preset" "$machine"
-        fi
-    )
-    status=$?
-    set -e
-    if [[ $status -eq 0 ]]; then
-        built+=("$target")
-        continue
-    fi
-    say "$target: failed; its packages are removed from dist/"
-    rm -f $(target_files "$target")
-    failed+=("$target")
-done
-
-# The checks, once every target is built: each runs whole programs under
-# qemu-user on one core, so up to JOBS of them run side by side, each with
-# its log in build/pkg/TARGET.check.log.
-run_check() { # TARGET EMULATOR MACHINE
-    set +e
-    (
-        set -e
-        check_target "$@"
-    )
-    echo $? >"$pkg/$1.check.status"
-}
-# report_check TARGET STATUS WHAT: says how TARGET's checks went (its log is
-# $pkg/TARGET.check.log); when STATUS is not 0, removes WHAT ("its zip is")
-# from dist/.
-report_check() {
-    local target=$1 status=$2 what=$3
-    if [[ $status == 0 ]]; then
-        say "$target: checked: $(tail -n 1 "$pkg/$target.check.log")"
-        checked+=("$target")
-    else
-        sed "s/^/  $target: /" "$pkg/$target.check.log" >&2
-        say "$target: failed its checks; $what removed from dist/"
-        rm -f $(target_files "$target")
-        failed+=("$target")
-    fi
-}
-checked=()
-if [[ ${PACKAGE_CHECKS:-yes} != no ]]; then
-    running=0
-    for target in "${built[@]}"; do
-        [[ $target != win64 ]] || { checked+=("$target"); continue; }
-        read -r preset compiler debian machine emulator < <(target_row "$target")
-        if [[ $target == web ]]; then
-            say "web: checking"
-            status=0
-            check_web >"$pkg/web.check.log" 2>&1 || status=1
-            report_check web "$status" "its zip is"
-            continue
-        fi
-        if ((running >= jobs)); then
-            wait -n || true
-            running=$((running - 1))
-        fi
-        say "$target: checking"
-        rm -f "$pkg/$target.check.status"
-        run_check "$target" "$emulator" "$machine" >"$pkg/$target.check.log" 2>&1 &
-        running=$((running + 1))
-    done
-    wait
-    for target in "${built[@]}"; do
-        [[ $target != win64 && $target != web ]] || continue
-        report_check "$target" "$(cat "$pkg/$target.check.status" 2>/dev/null)" "its packages are"
-    done
-else
-    say "PACKAGE_CHECKS=no: the packages go unchecked"
-    checked=("${built[@]}")
-fi
-
-build_source_release
-
-# The release's own checks (packaging/checks/check-release.py), before SHA256SUMS
-# vouches for its files: a file that fails is not released, nor is the rest
-# of its target.
+# The release's own checks (packaging/checks/check-release.py), before
+# SHA256SUMS vouches for its files: a file that fails is not released, nor is
+# the rest of its target.
 check_release() {
-    local rejected status=0 target released=()
+    local rejected status=0 target kept=() name
     rejected=$(python3 packaging/checks/check-release.py "$dist" --readme README.md --version "$version" \
         --epoch "$SOURCE_DATE_EPOCH" --commit "$commit") || status=$?
     if [[ $status -gt 1 ]]; then
         die "the release's files cannot be checked (packaging/checks/check-release.py exits with status $status)"
     fi
     [[ -n $rejected ]] || return 0
-    for target in "${checked[@]}"; do
+    for target in "${released[@]}"; do
         if grep -qxF -f <(target_files "$target" | xargs -n 1 basename) <<<"$rejected"; then
-            say "$target: failed the release's checks; its packages are removed from dist/"
-            rm -f $(target_files "$target")
-            failed+=("$target")
+            withdraw "$target" "failed the release's checks; its packages are removed from dist/" \
+                $(target_files "$target")
         else
-            released+=("$target")
+            kept+=("$target")
         fi
     done
-    checked=("${released[@]}")
-    local name
+    released=("${kept[@]}")
     while IFS= read -r name; do
-        if [[ -e $dist/$name ]]; then
-            say "$name: failed the release's checks; removed from dist/"
-            rm -f "${dist:?}/$name"
-            failed+=("$name")
-        fi
+        [[ ! -e $dist/$name ]] || withdraw "$name" "failed the release's checks; removed from dist/" "$dist/$name"
     done <<<"$rejected"
 }
 check_release
-write_buildinfo "${checked[@]}"
+write_buildinfo "${released[@]}"
 
 # SHA256SUMS covers every file of the release, sorted by name.
 sums=$(cd "$dist" && find . -maxdepth 1 -type f -printf '%f\n' | sort | xargs -r sha256sum)

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
-"""Writes a zip again as every archive of tevu's release is made.
+"""Writes a zip as every archive of tevu's release is made.
 
     reproducible_zip.py IN OUT
+    reproducible_zip.py --files OUT FOLDER PREFIX MEMBER...
 
-OUT holds IN's files with the same names and contents, and nothing of the
-machine or the user that made IN: members sorted by name, owned by root
+OUT holds IN's files with the same names and contents (or FOLDER/MEMBER as
+PREFIX/MEMBER for each MEMBER), and nothing of the machine or the user that
+made them: members sorted by name, owned by root
 (uid and gid 0 in the Unix extra field), modes 0755 for a program or a
 folder and 0644 for anything else, every time SOURCE_DATE_EPOCH (the DOS
 time in UTC, and the exact second in the extended time stamp), deflated at
@@ -42,31 +44,69 @@ def extra_fields(seconds):
     return stamp + owner
 
 
-def main(argv):
-    if len(argv) != 3:
-        sys.exit("usage: reproducible_zip.py IN OUT")
-    source, target = argv[1], argv[2]
-    seconds = epoch()
-    dos_time = time.gmtime(seconds)[:6]
-    extra = extra_fields(seconds)
-    with zipfile.ZipFile(source) as old:
-        members = sorted(old.infolist(), key=lambda info: info.filename)
-        partial = target + ".partial"
-        with zipfile.ZipFile(partial, "w") as new:
-            for member in members:
-                info = zipfile.ZipInfo(member.filename, date_time=dos_time)
+class ReproducibleZip:
+    """The zip OUT, written under a temporary name and renamed into place
+    when whole."""
+
+    def __init__(self, target):
+        self.target = target
+        self.partial = target + ".partial"
+        seconds = epoch()
+        self.dos_time = time.gmtime(seconds)[:6]
+        self.extra = extra_fields(seconds)
+        self.members = {}
+
+    def add_folder(self, name):
+        self.members[name] = (None, True)
+
+    def add_file(self, name, data, executable):
+        self.members[name] = (data, executable)
+
+    def write(self):
+        with zipfile.ZipFile(self.partial, "w") as new:
+            for name in sorted(self.members):
+                data, executable = self.members[name]
+                info = zipfile.ZipInfo(name, date_time=self.dos_time)
                 info.create_system = 3
-                info.extra = extra
-                mode = member.external_attr >> 16
-                if member.is_dir():
+                info.extra = self.extra
+                if data is None:
                     info.external_attr = (stat.S_IFDIR | 0o755) << 16 | 0x10
                     new.writestr(info, b"")
                     continue
-                executable = mode & 0o111
                 info.external_attr = (stat.S_IFREG | (0o755 if executable else 0o644)) << 16
                 info.compress_type = zipfile.ZIP_DEFLATED
-                new.writestr(info, old.read(member), compresslevel=9)
-    os.replace(partial, target)
+                new.writestr(info, data, compresslevel=9)
+        os.replace(self.partial, self.target)
+
+
+def rewrite(source, target):
+    out = ReproducibleZip(target)
+    with zipfile.ZipFile(source) as old:
+        for member in old.infolist():
+            if member.is_dir():
+                out.add_folder(member.filename)
+            else:
+                out.add_file(member.filename, old.read(member), (member.external_attr >> 16) & 0o111)
+    out.write()
+
+
+def pack_files(target, folder, prefix, members):
+    out = ReproducibleZip(target)
+    for member in members:
+        path = os.path.join(folder, member)
+        with open(path, "rb") as file:
+            out.add_file(f"{prefix}/{member}", file.read(), os.stat(path).st_mode & 0o111)
+    out.write()
+
+
+def main(argv):
+    if len(argv) >= 5 and argv[1] == "--files":
+        pack_files(argv[2], argv[3], argv[4], argv[5:])
+    elif len(argv) == 3 and not argv[1].startswith("--"):
+        rewrite(argv[1], argv[2])
+    else:
+        sys.exit("usage: reproducible_zip.py IN OUT\n"
+                 "       reproducible_zip.py --files OUT FOLDER PREFIX MEMBER...")
 
 
 if __name__ == "__main__":
