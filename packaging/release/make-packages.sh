@@ -339,27 +339,6 @@ check_packages() { # TARGET
     say "$target: checked: $(tail -n 1 "$log")"
 }
 
-released=()
-for target in "${targets[@]}"; do
-    if ! have_tools "$target"; then
-        failed+=("$target")
-        continue
-    fi
-    mkdir -p "$pkg/$target"
-    if ! build_and_test "$target"; then
-        withdraw "$target" "failed; nothing of it is released" $(target_files "$target")
-    elif ! make_packages "$target"; then
-        withdraw "$target" "failed; its packages are removed from dist/" $(target_files "$target")
-    elif ! check_packages "$target"; then
-        withdraw "$target" "failed its checks; its packages are removed from dist/" $(target_files "$target")
-    else
-        released+=("$target")
-    fi
-done
-[[ $checks != no ]] || say "PACKAGE_CHECKS=no: the suites and the package checks are left out"
-
-build_source_release
-
 # tevu-<version>.tar.gz: the committed sources (or, in an unpacked source
 # release, the release's own files), with the commit's time and name at the
 # root, SOURCE_DATE_EPOCH and GIT_COMMIT: a build from the source release
@@ -414,6 +393,27 @@ write_buildinfo() { # TARGET...
             sort -u | sed '$ s/,$//'
     } >"$out"
 }
+
+released=()
+for target in "${targets[@]}"; do
+    if ! have_tools "$target"; then
+        failed+=("$target")
+        continue
+    fi
+    mkdir -p "$pkg/$target"
+    if ! build_and_test "$target"; then
+        withdraw "$target" "failed; nothing of it is released" $(target_files "$target")
+    elif ! make_packages "$target"; then
+        withdraw "$target" "failed; its packages are removed from dist/" $(target_files "$target")
+    elif ! check_packages "$target"; then
+        withdraw "$target" "failed its checks; its packages are removed from dist/" $(target_files "$target")
+    else
+        released+=("$target")
+    fi
+done
+[[ $checks != no ]] || say "PACKAGE_CHECKS=no: the suites and the package checks are left out"
+
+build_source_release
 
 # The release's own checks (packaging/checks/check-release.py), before
 # SHA256SUMS vouches for its files: a file that fails is not released, nor is
