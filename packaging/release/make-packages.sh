@@ -219,9 +219,10 @@ build_and_test() { # TARGET
         return 1
     fi
     say "$target: tested: $(grep -m 1 'tests passed' "$folder.test.log")"
-    # The tarball's programs are the ones the suite ran where nothing else is.
-    if [[ $target != win64 && $target != web ]] &&
-       ! ctest --test-dir "$folder" -N -R '^tevu_static_runs_alone$' --no-tests=error >/dev/null 2>&1; then
+    # The tarball's programs are the ones the suite ran where nothing else is
+    # (ctest -N exits 0 on an empty list: its count is what is read).
+    if [[ $target != win64 && $target != web &&
+          $(ctest --test-dir "$folder" -N -R '^tevu_static_runs_alone$' | sed -n 's/^Total Tests: //p') != 1 ]]; then
         say "$target: its suite has no tevu_static_runs_alone, so its static programs are untested"
         return 1
     fi
