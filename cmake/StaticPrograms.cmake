@@ -14,8 +14,9 @@
 # The tests the static link can change run on them in the same suite: the
 # stripped tevu and tevu-rate where nothing else is (tevu_static_runs_alone),
 # and the platform tests (the heap unit with calloc and free wrapped, the
-# clock) linked statically, as static.HeapUnit.* and static.Clock.*. The rest
-# of the suite tests code that the static link does not change.
+# clock) linked statically, as static.HeapUnit.* and static.Clock.*; and
+# tevu_static_programs_are_stripped. The rest of the suite tests code that
+# the static link does not change.
 option(TEVU_STATIC_PROGRAMS
   "Link tevu and tevu-rate statically too, into static/, for the release's tarballs (Linux)" OFF)
 if(NOT TEVU_STATIC_PROGRAMS)
@@ -68,3 +69,9 @@ endif()
 add_test(NAME tevu_static_runs_alone
   COMMAND ${PROJECT_SOURCE_DIR}/tests/static_run_check.sh ${tevu_static_folder}/stripped/tevu ${static_emulator})
 set_tests_properties(tevu_static_runs_alone PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" TIMEOUT 600)
+
+# The tarball's programs are stripped as the packages' are.
+add_test(NAME tevu_static_programs_are_stripped
+  COMMAND ${CMAKE_COMMAND} -DREADELF=${CMAKE_READELF}
+    "-DPROGRAMS=${tevu_static_folder}/stripped/tevu;${tevu_static_folder}/stripped/tevu-rate"
+    -P ${PROJECT_SOURCE_DIR}/cmake/check_stripped.cmake)
