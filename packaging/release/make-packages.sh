@@ -196,9 +196,10 @@ have_tools() { # TARGET
 # is build/pkg/TARGET.STEP.log. Without the package checks the suite is
 # neither built nor run.
 build_and_test() { # TARGET
-    local target=$1 folder=$pkg/$1 preset options=()
+    local target=$1 folder=$pkg/$1 preset options=(-DTEVU_BUILD_TESTS=ON)
     preset=$(cell "$target" preset)
-    [[ $checks != no ]] || options+=(-DTEVU_BUILD_TESTS=OFF)
+    # Both ways explicit: the cache of an earlier run keeps what it was given.
+    [[ $checks != no ]] || options=(-DTEVU_BUILD_TESTS=OFF)
     [[ $target == win64 || $target == web ]] || options+=(-DTEVU_STATIC_PROGRAMS=ON)
     say "$target: building and testing ($preset preset)"
     logged "$folder.configure.log" cmake --preset "$preset" -B "$folder" "${options[@]}" ||
