@@ -135,14 +135,18 @@ target_files() {
 
 failed=()
 missing=()
-# withdraw WHAT WHY FILE...: the one way out of the release: says why WHAT
-# (a target, or a file) is not released, removes FILE... from dist/ and
-# counts WHAT as failed.
+# withdraw WHAT WHY: the one way out of the release: says why WHAT (a
+# target, or a file of dist/) is not released, removes its files from dist/
+# and counts it as failed.
 withdraw() {
-    local what=$1 why=$2
-    shift 2
+    local what=$1 why=$2 files
+    if [[ " ${all_targets[*]} " == *" $what "* ]]; then
+        mapfile -t files < <(target_files "$what")
+    else
+        files=("$dist/$what")
+    fi
     say "$what: $why"
-    rm -f -- "$@"
+    rm -f -- "${files[@]}"
     failed+=("$what")
 }
 
@@ -404,11 +408,11 @@ for target in "${targets[@]}"; do
     fi
     mkdir -p "$pkg/$target"
     if ! build_and_test "$target"; then
-        withdraw "$target" "failed; nothing of it is released" $(target_files "$target")
+        withdraw "$target" "failed; nothing of it is released"
     elif ! make_packages "$target"; then
-        withdraw "$target" "failed; its packages are removed from dist/" $(target_files "$target")
+        withdraw "$target" "failed; its packages are removed from dist/"
     elif ! check_packages "$target"; then
-        withdraw "$target" "failed its checks; its packages are removed from dist/" $(target_files "$target")
+        withdraw "$target" "failed its checks; its packages are removed from dist/"
     else
         released+=("$target")
     fi
@@ -430,15 +434,14 @@ check_release() {
     [[ -n $rejected ]] || return 0
     for target in "${released[@]}"; do
         if grep -qxF -f <(target_files "$target" | xargs -n 1 basename) <<<"$rejected"; then
-            withdraw "$target" "failed the release's checks; its packages are removed from dist/" \
-                $(target_files "$target")
+            withdraw "$target" "failed the release's checks; its packages are removed from dist/"
         else
             kept+=("$target")
         fi
     done
     released=("${kept[@]}")
     while IFS= read -r name; do
-        [[ ! -e $dist/$name ]] || withdraw "$name" "failed the release's checks; removed from dist/" "$dist/$name"
+        [[ ! -e $dist/$name ]] || withdraw "$name" "failed the release's checks; removed from dist/"
     done <<<"$rejected"
 }
 check_release
