@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 
 # Thin wrapper over the CMake presets. `make run` builds and runs the
-# benchmark; `make test` builds and runs every test; `make packages` builds
-# every package of every target into dist/ (TARGETS="amd64 arm64 ..." for
+# benchmark; `make test` builds and runs every test; `make packages` builds,
+# tests and packages every target of packaging/targets.tsv into dist/, and
+# ships nothing of a target whose tests fail (TARGETS="amd64 arm64 ..." for
 # some: Debian architecture names, win64 and web; PACKAGE_CHECKS=no builds
-# without the package checks, though with the release's own).
+# without the suites and the package checks, though with the release's own).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -36,7 +37,7 @@ require-test-packages:
 	    cat $(BUILD)/missing-test-packages.txt >&2; exit 1; fi
 
 packages:
-	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/make-packages.sh $(TARGETS)
+	JOBS=$(JOBS) PACKAGE_CHECKS=$(PACKAGE_CHECKS) packaging/release/make-packages.sh $(TARGETS)
 
 clean:
 	rm -rf build dist

@@ -8,19 +8,19 @@
 #                        tevu-<version>-1.<rpm arch>.rpm
 #   component bench  ->  tevu-bench_<version>_<debian arch>.deb
 #                        (where the build has tevu-bench, that is Google
-#                        Benchmark; no .rpm, packaging/cpack_generator.cmake)
-#   cpack -G DEB, cpack -G RPM in the build folder; packaging/check-package.sh
+#                        Benchmark; no .rpm, packaging/cpack/cpack_generator.cmake)
+#   cpack -G DEB, cpack -G RPM in the build folder; packaging/checks/check-package.sh
 #   checks the result.
 # Windows:
 #   cpack -G ZIP     ->  tevu-<version>-win64.zip
 # WASI: the release's web zip, tevu-<version>-web.zip, comes from
-#   packaging/make-packages.sh (the tevu_web target's folder); cpack -G TGZ
+#   packaging/release/make-packages.sh (the tevu_web target's folder); cpack -G TGZ
 #   packs what the install rules install (bin/tevu.wasm, the manual page).
 #
 # The .deb follows Debian's layout: the copyright in Debian's machine-readable
 # format and the changelog in Debian's format, both made from LICENSE and
-# CHANGELOG.md (packaging/release_notes.cmake), and the lintian overrides of
-# packaging/lintian/ where a package has any. The .rpm carries the same
+# CHANGELOG.md (packaging/cpack/release_notes.cmake), and the lintian overrides of
+# packaging/cpack/lintian/ where a package has any. The .rpm carries the same
 # copyright as its license file and the changelog as its %changelog.
 
 set(CPACK_PACKAGE_NAME "${PROJECT_NAME}")
@@ -124,8 +124,8 @@ add_custom_command(
     -DRELEASE=1
     -DGZIP=${TEVU_GZIP}
     -DOUTPUT=${notes}
-    -P ${PROJECT_SOURCE_DIR}/packaging/release_notes.cmake
-  DEPENDS CHANGELOG.md LICENSE packaging/release_notes.cmake
+    -P ${PROJECT_SOURCE_DIR}/packaging/cpack/release_notes.cmake
+  DEPENDS CHANGELOG.md LICENSE packaging/cpack/release_notes.cmake
   COMMENT "Writing the packages' copyright and changelogs"
   VERBATIM)
 add_custom_target(tevu_release_notes ALL
@@ -138,10 +138,10 @@ foreach(component IN LISTS components)
   set(package ${${component}_package_name})
   install(FILES "${notes}/copyright" "${notes}/changelog.gz"
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
-  # A package with a tag to override has packaging/lintian/PACKAGE, each
+  # A package with a tag to override has packaging/cpack/lintian/PACKAGE, each
   # override under a comment that says why.
-  if(EXISTS "${PROJECT_SOURCE_DIR}/packaging/lintian/${package}")
-    install(FILES packaging/lintian/${package}
+  if(EXISTS "${PROJECT_SOURCE_DIR}/packaging/cpack/lintian/${package}")
+    install(FILES packaging/cpack/lintian/${package}
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT ${component})
     set(${component}_has_overrides ON)
   endif()
@@ -200,7 +200,7 @@ endforeach()
 # Debian's own data on each library the binaries need; for another processor
 # it reads the target's multiarch packages (libc6:ARCH, libstdc++6:ARCH),
 # found through DEB_HOST_ARCH. Where Debian 12 has no such architecture,
-# packaging/elf_depends.cmake maps the symbol versions the binaries need to
+# packaging/cpack/elf_depends.cmake maps the symbol versions the binaries need to
 # package versions.
 if(deb_arch IN_LIST deb_arches_with_library_data)
   set(deb_depends_source shlibdeps)
@@ -215,7 +215,7 @@ set(tevu_readelf \"${CMAKE_READELF}\")
 set(tevu_programs \"$<TARGET_FILE:tevu>;$<TARGET_FILE:tevu-rate>\")
 set(bench_programs \"${bench_programs}\")
 set(tevu_components \"${components}\")
-include(\"${PROJECT_SOURCE_DIR}/packaging/cpack_generator.cmake\")
+include(\"${PROJECT_SOURCE_DIR}/packaging/cpack/cpack_generator.cmake\")
 ")
 
 # --- Reproducible packages. -------------------------------------------------
@@ -233,66 +233,10 @@ string(APPEND CPACK_RPM_SPEC_MORE_DEFINE "
 include(CPack)
 
 # The packages' test: this build's .deb and .rpm made and checked as each
-# distribution and a user would (packaging/check-package.sh). It takes tevu's
+# distribution and a user would (packaging/checks/check-package.sh). It takes tevu's
 # whole run per package, so the presets switch it on for one native and one
-# emulated target.
+# emulated target. The tests are tests/packaging/CMakeLists.txt.
 option(TEVU_TEST_PACKAGES "Test the .deb and .rpm packages of this build" OFF)
 if(TEVU_TEST_PACKAGES AND TEVU_BUILD_TESTS AND tevu_have_gtest)
-  add_test(NAME tevu_packages_pass_their_checks
-    COMMAND ${PROJECT_SOURCE_DIR}/packaging/test_packages.sh
-      ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/package-test)
-  set_tests_properties(tevu_packages_pass_their_checks PROPERTIES FIXTURES_SETUP tevu_packages LABELS package)
-  # The checker rejects each planted fault in a copy of those packages. The
-  # copies are made from native x86-64 tools and binaries.
-  if(deb_arch STREQUAL "amd64")
-    set(faults man-page-uncompressed comment-section wrong-output no-build-note software-unit
-               other-processor copyright-broken extra-dependency unused-override wrong-file-name
-               rpm-no-packager)
-    if(TARGET tevu-extended-bench)
-      list(APPEND faults bench-other-list)
-    endif()
-    foreach(fault IN LISTS faults)
-      add_test(NAME check_package_rejects.${fault}
-        COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_package_faults.sh ${fault}
-          ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
-          ${CMAKE_BINARY_DIR}/package-faults/${fault})
-      set_tests_properties(check_package_rejects.${fault} PROPERTIES FIXTURES_REQUIRED tevu_packages LABELS package)
-    endforeach()
-    # The release's checks (packaging/check-release.py) pass a small release
-    # made as make-packages.sh makes one, and reject each planted fault in it.
-    if(tevu_source_date_epoch)
-      set(release_faults none tar-owner-kept tar-uid-kept tar-gid-kept tar-mode-kept tar-time-kept
-                         static-debian-arch static-other-processor static-other-folder rpm-left-out
-                         source-no-epoch source-other-epoch source-other-commit zip-as-libarchive
-                         zip-dos-time zip-unsorted deb-owner-kept rpm-debian-library
-                         nested-source-release)
-      foreach(fault IN LISTS release_faults)
-        if(fault STREQUAL "none")
-          set(name check_release_passes_the_release)
-        elseif(fault STREQUAL "nested-source-release")
-          set(name release_commit_of_a_source_release_inside_a_checkout)
-        else()
-          set(name check_release_rejects.${fault})
-        endif()
-        add_test(NAME ${name}
-          COMMAND ${PROJECT_SOURCE_DIR}/packaging/check_release_faults.sh ${fault}
-            ${CMAKE_BINARY_DIR}/package-test ${CMAKE_BINARY_DIR}
-            ${CMAKE_BINARY_DIR}/release-faults/${fault} ${tevu_source_date_epoch} ${CMAKE_COMMAND})
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED tevu_packages
-          SKIP_REGULAR_EXPRESSION "SKIPPED:" LABELS package)
-      endforeach()
-    endif()
-  endif()
-  # The symbol-version mapping that riscv64's and s390x's .deb use, against
-  # Debian's own answer on this target.
-  if(deb_arch IN_LIST deb_arches_with_library_data)
-    add_test(NAME tevu_elf_depends_agree_with_dpkg_shlibdeps
-      COMMAND ${CMAKE_COMMAND}
-        -DREADELF=${CMAKE_READELF}
-        -DDEB_ARCH=${deb_arch}
-        -DSCRATCH=${CMAKE_BINARY_DIR}/elf-depends-test
-        "-DPROGRAMS=$<TARGET_FILE:tevu>;$<TARGET_FILE:tevu-rate>;${bench_programs}"
-        -P ${PROJECT_SOURCE_DIR}/packaging/check_elf_depends.cmake)
-    set_tests_properties(tevu_elf_depends_agree_with_dpkg_shlibdeps PROPERTIES LABELS package)
-  endif()
+  add_subdirectory(tests/packaging)
 endif()

@@ -4,7 +4,7 @@
 # Two builds of one commit give the same packages, in any folder and at any
 # time. The compilers see no build path (-ffile-prefix-map, CMakeLists.txt);
 # cpack dates every file it archives SOURCE_DATE_EPOCH: from the environment
-# when set (packaging/make-packages.sh exports it), else the commit's time,
+# when set (packaging/release/make-packages.sh exports it), else the commit's time,
 # else the SOURCE_DATE_EPOCH file that a source release carries at its root.
 # cmake/Packaging.cmake fixes rpmbuild's build host and time.
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
@@ -20,6 +20,6 @@ if(NOT tevu_source_date_epoch MATCHES "^[0-9]+$")
 endif()
 
 # cpack runs the pre-build script once the files are staged and before they
-# are archived (packaging/source_date_epoch.cmake).
+# are archived (packaging/cpack/source_date_epoch.cmake).
 set(CPACK_TEVU_SOURCE_DATE_EPOCH "${tevu_source_date_epoch}")
-list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/source_date_epoch.cmake")
+list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/cpack/source_date_epoch.cmake")

@@ -59,6 +59,10 @@ if [[ -n $emulator ]]; then
             fail "tevu-rate --version failed under $emulator -L (an empty folder): $(cat "$work/rate")"
     fi
 else
+    # Debian keeps chroot in /usr/sbin, which an ordinary user's PATH leaves
+    # out; unshare execs whatever name it is given.
+    chroot=$(PATH=$PATH:/usr/sbin:/sbin command -v chroot) ||
+        fail "no chroot program on PATH, in /usr/sbin or in /sbin (Debian: coreutils)"
     as_root=()
     if [[ $(id -u) -ne 0 ]]; then
         if ! unshare -r true 2>/dev/null; then
@@ -67,10 +71,10 @@ else
         fi
         as_root=(unshare -r)
     fi
-    "${as_root[@]}" chroot "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
+    "${as_root[@]}" "$chroot" "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
     if [[ -n $rate ]]; then
-        "${as_root[@]}" chroot "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
+        "${as_root[@]}" "$chroot" "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
             fail "tevu-rate -n 1 failed in a chroot holding only itself: $(cat "$work/rate")"
         grep -qE '^1 copy on CPU [0-9]+: slowest [0-9]+ us' "$work/rate" ||
             fail "tevu-rate -n 1 in a chroot wrote no step:"$'\n'"$(cat "$work/rate")"

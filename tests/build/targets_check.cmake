@@ -15,8 +15,10 @@
 #     x86, as src/CMakeLists.txt decides;
 #   - a Linux target has its line in the README's table of machines: its
 #     `uname -m`, .deb, .rpm and static tarball; the table has no other line;
-#   - .ci/run configures its preset, installs its compiler's packages and,
-#     where Debian 12 has a multiarch Google Benchmark for it, that one.
+#   - .ci/run builds and tests it, through its preset or through a
+#     `make packages` of every target (which reads this table), installs
+#     its compiler's packages and, where Debian 12 has a multiarch Google
+#     Benchmark for it, that one.
 # Every disagreement is one line; the check fails if there is any.
 
 cmake_minimum_required(VERSION 3.25)
@@ -91,6 +93,16 @@ foreach(loop IN LISTS ci_loops)
   list(APPEND ci_presets ${loop})
 endforeach()
 
+# A `make ... packages` with no TARGETS builds and tests every row; one with
+# PACKAGE_CHECKS=no runs no suite.
+set(ci_packages_every_target OFF)
+string(REGEX MATCHALL "(^|\n)[ \t]*make (-C [^ \n]+ )?packages[^\n]*" ci_make_packages "${ci}")
+foreach(make_packages IN LISTS ci_make_packages)
+  if(NOT make_packages MATCHES "TARGETS=|PACKAGE_CHECKS=no")
+    set(ci_packages_every_target ON)
+  endif()
+endforeach()
+
 tevu_target_names(targets)
 set(linux_targets 0)
 foreach(target IN LISTS targets)
@@ -150,8 +162,8 @@ foreach(target IN LISTS targets)
     endif()
   endif()
 
-  if(NOT row_preset IN_LIST ci_presets)
-    disagree("${target}: .ci/run configures no preset ${row_preset}")
+  if(NOT ci_packages_every_target AND NOT row_preset IN_LIST ci_presets)
+    disagree("${target}: .ci/run builds no preset ${row_preset}, nor every target's packages")
   endif()
   string(REPLACE "," ";" compiler_packages "${row_compiler_packages}")
   foreach(package IN LISTS compiler_packages)

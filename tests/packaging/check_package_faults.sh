@@ -177,7 +177,7 @@ case "$fault" in
         cp "${tevu_rpm[0]}" "$scratch/tevu-$version-Linux.rpm"
         set -- "$scratch/tevu-$version-Linux.deb" "$scratch/tevu-$version-Linux.rpm" ;;
     rpm-no-packager)
-        expected='rpmlint -c packaging/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
+        expected='rpmlint -c packaging/checks/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
         rpm_name=$(basename "${tevu_rpm[0]}")
         rebuild_rpm_without_packager "${tevu_rpm[0]}" "$scratch/$rpm_name"
         set -- "$scratch/$rpm_name" ;;
@@ -197,7 +197,7 @@ case "$fault" in
 esac
 
 status=0
-"$here/check-package.sh" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
+"$here/../../packaging/checks/check-package.sh" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
 if [ $status -ne 1 ]; then
     cat "$scratch/out" "$scratch/err" >&2
     echo "$program: $fault: check-package.sh exits with status $status, not 1" >&2

@@ -7,8 +7,8 @@
 # Makes a small release in SCRATCH/dist as make-packages.sh makes one: this
 # build's .deb and .rpm (PACKAGES, made by test_packages.sh), the static
 # tarball of BUILD's tevu and the source release of this tree, both made by
-# packaging/release_archives.sh, and a zip written by libarchive, as cpack
-# writes one, then again by packaging/reproducible_zip.py. Their files belong
+# packaging/release/release_archives.sh, and a zip written by libarchive, as cpack
+# writes one, then again by packaging/release/reproducible_zip.py. Their files belong
 # to another user than root, with modes of umask 077 and the time of now, as
 # an ordinary user's build leaves them, and each archive dated EPOCH
 # (SOURCE_DATE_EPOCH where it is set). Then it plants FAULT, a slip that
@@ -47,7 +47,7 @@ if [ $# -ne 6 ]; then
 fi
 fault=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source_root=$(cd "$here/.." && pwd)
+source_root=$(cd "$here/../.." && pwd)
 packages=$(cd "$2" && pwd)
 build=$(cd "$3" && pwd)
 mkdir -p "$4"
@@ -82,7 +82,7 @@ if ! machine=$(target_field "$deb_arch" uname_m); then
 fi
 
 # The commit, as make-packages.sh reads it.
-source "$here/release_archives.sh"
+source "$source_root/packaging/release/release_archives.sh"
 release_commit "$source_root"
 
 rm -rf "${scratch:?}"/*
@@ -115,7 +115,7 @@ mkdir -p "$scratch/zip/$zip_folder"
 cp "$source_root/README.md" "$source_root/LICENSE" "$scratch/zip/$zip_folder/"
 as_ordinary_user "$scratch/zip"
 (cd "$scratch/zip" && "$cmake" -E tar cf "$scratch/libarchive.zip" --format=zip "$zip_folder")
-python3 "$here/reproducible_zip.py" "$scratch/libarchive.zip" "$dist/$zip_folder.zip"
+python3 "$source_root/packaging/release/reproducible_zip.py" "$scratch/libarchive.zip" "$dist/$zip_folder.zip"
 
 (cd "$source_root" && make_source_release "$dist/tevu-$version.tar.gz" "$scratch/source" "tevu-$version")
 cp "${tevu_deb[0]}" "$packages"/tevu-[0-9]*.rpm "$dist/"
@@ -262,7 +262,7 @@ case "$fault" in
 esac
 
 status=0
-python3 "$here/check-release.py" "$dist" --readme "$source_root/README.md" --version "$version" \
+python3 "$source_root/packaging/checks/check-release.py" "$dist" --readme "$source_root/README.md" --version "$version" \
     --epoch "$SOURCE_DATE_EPOCH" --commit "$commit" >"$scratch/out" 2>"$scratch/err" || status=$?
 if [ -z "$planted" ]; then
     if [ $status -ne 0 ]; then

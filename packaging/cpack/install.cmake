@@ -18,13 +18,15 @@ if(NOT TEVU_GZIP)
   message(FATAL_ERROR "tevu: gzip not found; the manual pages are installed gzipped (Debian package gzip)")
 endif()
 
+# The options of that strip, for every stripped copy of a program.
+set(tevu_strip_options --remove-section=.comment --remove-section=.note --strip-unneeded)
+
 function(tevu_install_program target component)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
       set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                              --strip-unneeded \"\${file}\"
+      execute_process(COMMAND \"${CMAKE_STRIP}\" ${tevu_strip_options} \"\${file}\"
                       RESULT_VARIABLE status)
       if(NOT status EQUAL 0)
         message(FATAL_ERROR \"tevu: ${CMAKE_STRIP} failed on \${file}\")

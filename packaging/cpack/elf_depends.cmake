@@ -32,7 +32,7 @@ set(tevu_elf_package_floors
 # " GLIBCXX_3.4.30@GLIBCXX_3.4.30 12" reads: version node GLIBCXX_3.4.30,
 # libstdc++6 12 or later), the very data dpkg-shlibdeps reads there; the
 # nodes of one processor (CXXABI_ARM_, GCC_3.5 on Arm, the IEEE128 and LDBL
-# ones on POWER) are among them. packaging/check_elf_depends.cmake checks the
+# ones on POWER) are among them. packaging/checks/check_elf_depends.cmake checks the
 # table against dpkg-shlibdeps on every build that tests its packages.
 set(tevu_elf_symbol_versions
   "GLIBCXX_3.4=4.1.1" "GLIBCXX_3.4.1=4.1.1" "GLIBCXX_3.4.2=4.1.1" "GLIBCXX_3.4.3=4.1.1"

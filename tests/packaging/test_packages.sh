@@ -41,4 +41,4 @@ if [ ${#packages[@]} -eq 0 ]; then
     echo "$program: cpack made no package in $output" >&2
     exit 1
 fi
-exec "$here/check-package.sh" "${packages[@]}"
+exec "$here/../../packaging/checks/check-package.sh" "${packages[@]}"

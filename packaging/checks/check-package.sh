@@ -8,7 +8,7 @@
 # target) as its distribution and its users would:
 #   1. its distribution's checker is quiet: lintian -E -I --pedantic for a
 #      .deb (every tag it prints fails, overridden ones are not printed);
-#      rpmlint -c packaging/rpmlint.toml for an .rpm (anything but
+#      rpmlint -c packaging/checks/rpmlint.toml for an .rpm (anything but
 #      no-signature fails: a package is signed by whoever publishes it);
 #   2. it bears its distribution's file name (NAME_VERSION_ARCH.deb,
 #      NAME-VERSION-RELEASE.ARCH.rpm) and its dependencies: tevu the C and
@@ -37,9 +37,9 @@ set -uo pipefail
 
 program=check-package.sh
 here=$(cd "$(dirname "$0")" && pwd)
-expected_kernels="$here/../bench/expected_benchmarks.txt"
-expected_extended="$here/../bench/expected_extended_benchmarks_x86.txt"
-expected_extended_x86_64="$here/../bench/expected_extended_benchmarks_x86_64.txt"
+expected_kernels="$here/../../bench/expected_benchmarks.txt"
+expected_extended="$here/../../bench/expected_extended_benchmarks_x86.txt"
+expected_extended_x86_64="$here/../../bench/expected_extended_benchmarks_x86_64.txt"
 
 usage() {
     echo "usage: $program FILE..." >&2
@@ -124,7 +124,7 @@ check_rpm_lint() {
     fi
     findings=$(printf '%s\n' "$output" | grep -E ': [EW]: ' | grep -vE ': E: no-signature( |$)')
     while IFS= read -r line; do
-        [ -z "$line" ] || fail "rpmlint -c packaging/rpmlint.toml: $line"
+        [ -z "$line" ] || fail "rpmlint -c packaging/checks/rpmlint.toml: $line"
     done <<< "$findings"
 }
 

@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
 #
-# Checks packaging/elf_depends.cmake against dpkg-shlibdeps on a target that
+# Checks packaging/cpack/elf_depends.cmake against dpkg-shlibdeps on a target that
 # Debian has data for: both must give the same Depends for the programs.
 #   cmake -DREADELF=... -DDEB_ARCH=amd64 -DSCRATCH=dir "-DPROGRAMS=a;b"
 #         -P check_elf_depends.cmake
@@ -10,7 +10,7 @@
 # build, instead of only in the riscv64 and s390x packages.
 
 cmake_policy(VERSION 3.25)
-include("${CMAKE_CURRENT_LIST_DIR}/elf_depends.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../cpack/elf_depends.cmake")
 
 find_program(SHLIBDEPS dpkg-shlibdeps)
 if(NOT SHLIBDEPS)
