@@ -57,12 +57,7 @@ need() {
 }
 
 # --- The targets, from packaging/targets.tsv. --------------------------------
-# This script sits in packaging/ or in a folder of it.
-if [ -r "$here/targets.sh" ]; then
-    source "$here/targets.sh"
-else
-    source "$here/../targets.sh"
-fi
+source "$here/../targets.sh"
 
 # target_of deb|rpm ARCH sets target_* for an architecture as Debian or RPM
 # names it; the other distribution's name is no name (an .rpm labelled amd64

@@ -52,9 +52,7 @@ SHOWN_MEMBERS = 3
 TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
 # The table of targets: beside this script, or one folder up from it.
 HERE = os.path.dirname(os.path.abspath(__file__))
-TARGETS = next((path for path in (os.path.join(HERE, "targets.tsv"),
-                                  os.path.join(HERE, os.pardir, "targets.tsv"))
-                if os.path.exists(path)), os.path.join(HERE, "targets.tsv"))
+TARGETS = os.path.normpath(os.path.join(HERE, os.pardir, "targets.tsv"))
 
 
 class CannotCheck(Exception):

@@ -67,13 +67,8 @@ deb_name=$(basename "${tevu_deb[0]}")
 version=${deb_name#tevu_}
 version=${version%%_*}
 # The static tarball's machine: the `uname -m` of the .deb's target in the
-# table of targets (which sits in packaging/, this script there or in a
-# folder of it).
-if [ -r "$here/targets.sh" ]; then
-    source "$here/targets.sh"
-else
-    source "$here/../targets.sh"
-fi
+# table of targets.
+source "$source_root/packaging/targets.sh"
 deb_arch=${deb_name##*_}
 deb_arch=${deb_arch%.deb}
 if ! machine=$(target_field "$deb_arch" uname_m); then
