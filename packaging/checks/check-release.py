@@ -50,7 +50,7 @@ PROGRAM = "check-release"
 SHOWN_MEMBERS = 3
 # The Debian package that brings each tool this check runs.
 TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
-# The table of targets: beside this script, or one folder up from it.
+# The table of targets, one folder up from this script.
 HERE = os.path.dirname(os.path.abspath(__file__))
 TARGETS = os.path.normpath(os.path.join(HERE, os.pardir, "targets.tsv"))
 
