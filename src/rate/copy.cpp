@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/clock.hpp"
-#include "platform/copies.hpp"
-#include "platform/cpus.hpp"
+#include "rate/copies.hpp"
+#include "rate/cpus.hpp"
 #include "platform/fp_env.hpp"
 #include "rate/copy_kernel.hpp"
 #include "rate/readings.hpp"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "describe/build.hpp"
-#include "platform/copies.hpp"
-#include "platform/cpus.hpp"
+#include "rate/copies.hpp"
+#include "rate/cpus.hpp"
 #include "platform/fp_env.hpp"
 #include "platform/output.hpp"
-#include "platform/processor_name.hpp"
+#include "describe/processor_name.hpp"
 #include "rate/copy.hpp"
 #include "rate/cpu_order.hpp"
 #include "rate/figures.hpp"

@@ -31,7 +31,7 @@
 #endif
 
 #include "kernels/battery.hpp"
-#include "platform/cpus.hpp"
+#include "rate/cpus.hpp"
 #include "rate/copy_kernel.hpp"
 #include "support/recording_heap.hpp"
 

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/copies.hpp"
+#include "rate/copies.hpp"
 
 namespace tevu {
 

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/copies.hpp"
-#include "platform/windows_error.hpp"
+#include "rate/copies.hpp"
+#include "rate/windows_error.hpp"
 
 namespace tevu {
 
