@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
 
-// tevu-rate's copies on POSIX systems: each copy is a fork of tevu-rate with
+// tevu-rate's copy processes on Linux: each copy is a fork of tevu-rate with
 // a pipe of its own, which carries its lines and its standard error to the
 // supervisor; the start barrier is one pipe that every copy reads and that
 // the supervisor closes to release them all; signals reach the supervisor's
@@ -10,11 +10,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
 
 #include <cerrno>
 #include <csignal>
@@ -22,6 +20,7 @@
 #include <cstring>
 
 #include "rate/copies.hpp"
+#include "rate/copy_processes.hpp"
 
 namespace tevu {
 
@@ -83,13 +82,6 @@ void installForwarding()
     }
 }
 
-struct Copy {
-    pid_t pid = -1;
-    int fd = -1;  // the reading end of the copy's pipe, -1 once at its end
-    bool reaped = false;
-    CopyEnd end;
-};
-
 void closeFd(int& fd)
 {
     if (fd >= 0) {
@@ -98,9 +90,16 @@ void closeFd(int& fd)
     }
 }
 
-// In a fresh fork: becomes copy `index`, runs the body and ends the process.
-[[noreturn]] void becomeCopy(std::vector<Copy>& copies, std::size_t index, int ownFd,
-                             int barrier[2], pid_t supervisor, std::uint32_t cpu, CopyBody body,
+// One copy's process and the reading end of its pipe (-1 once at its end).
+struct LinuxCopy {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+// In a fresh fork: becomes a copy, runs the body and ends the process.
+// `started` are the copies forked before it, whose pipes it closes.
+[[noreturn]] void becomeCopy(std::vector<LinuxCopy>& started, int ownFd, int barrier[2],
+                             pid_t supervisor, std::uint32_t cpu, CopyBody body,
                              const sigset_t& signalMask)
 {
     for (std::size_t k = 0; k < std::size(forwardedSignals); ++k) {
@@ -111,20 +110,16 @@ void closeFd(int& fd)
     sigprocmask(SIG_SETMASK, &signalMask, nullptr);
     closeFd(signalPipe[0]);
     closeFd(signalPipe[1]);
-    for (std::size_t k = 0; k < index; ++k) {
-        closeFd(copies[k].fd);
+    for (LinuxCopy& copy : started) {
+        closeFd(copy.fd);
     }
     close(barrier[1]);
-#if defined(__linux__)
     // A copy never outlives tevu-rate, even one killed with SIGKILL, which
     // it cannot forward.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != supervisor) {
         _exit(1);
     }
-#else
-    static_cast<void>(supervisor);
-#endif
     // A group of its own: a terminal's Ctrl+C reaches tevu-rate alone, which
     // ends the copies itself and so knows that they ended by its signal.
     setpgid(0, 0);
@@ -136,97 +131,40 @@ void closeFd(int& fd)
     _exit(status);
 }
 
-// Takes what the copy has written; at its end, waits for its process.
-void readFrom(Copy& copy)
-{
-    char buffer[4096];
-    const ssize_t got = read(copy.fd, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
-        return;
-    }
-    if (got > 0) {
-        copy.end.text.append(buffer, static_cast<std::size_t>(got));
-        if (!copy.end.ready) {
-            const std::size_t lineEnd = copy.end.text.find('\n');
-            if (lineEnd != std::string::npos && copy.end.text.compare(0, lineEnd, "ready") == 0) {
-                copy.end.ready = true;
-                copy.end.text.erase(0, lineEnd + 1);
-            }
-        }
-        return;
-    }
-    // The pipe's end: the copy has exited or been killed (it holds the pipe
-    // until then).
-    closeFd(copy.fd);
-    int raw = 0;
-    while (waitpid(copy.pid, &raw, 0) < 0 && errno == EINTR) {
-    }
-    copy.reaped = true;
-    copy.end.exited = WIFEXITED(raw);
-    copy.end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 0;
-    copy.end.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-}
+class LinuxCopyProcesses final : public CopyProcesses {
+public:
+    explicit LinuxCopyProcesses(CopyBody body) : body_(body), supervisor_(getpid()) {}
 
-bool failed(const Copy& copy, bool released)
-{
-    return copy.reaped && (!copy.end.exited || copy.end.status != 0 || !released);
-}
+    LinuxCopyProcesses(const LinuxCopyProcesses&) = delete;
+    LinuxCopyProcesses& operator=(const LinuxCopyProcesses&) = delete;
 
-void endAll(std::vector<Copy>& copies, int signal)
-{
-    for (const Copy& copy : copies) {
-        if (!copy.reaped) {
-            kill(copy.pid, signal);
+    ~LinuxCopyProcesses() override
+    {
+        closeFd(barrier_[0]);
+        closeFd(barrier_[1]);
+        for (LinuxCopy& copy : copies_) {
+            closeFd(copy.fd);
         }
     }
-}
 
-// One step in progress: its copies, the barrier's writing end (-1 once
-// open), and how the step is ending.
-struct Step {
-    std::vector<Copy> copies;
-    int barrierWrite = -1;
-    bool released = false;
-    bool stopping = false;
-    StepRun run;
-};
-
-// The first cause of a step's end is the one it reports; every copy is then
-// ended, with `signal`.
-void stop(Step& step, StepEnd end, std::size_t failedCopy, int signal)
-{
-    if (step.stopping) {
-        return;
+    bool makeBarrier(std::string& error) override
+    {
+        if (pipe(barrier_) != 0) {
+            barrier_[0] = barrier_[1] = -1;
+            error = std::strerror(errno);
+            return false;
+        }
+        fcntl(barrier_[0], F_SETFD, FD_CLOEXEC);
+        fcntl(barrier_[1], F_SETFD, FD_CLOEXEC);
+        return true;
     }
-    step.stopping = true;
-    step.run.end = end;
-    step.run.failedCopy = failedCopy;
-    endAll(step.copies, signal);
-}
 
-void startFailed(Step& step, std::size_t index, int cause)
-{
-    step.run.startError = std::strerror(cause);
-    stop(step, StepEnd::startFailed, index, SIGKILL);
-}
-
-// Forks one copy per CPU, each with its own pipe and the barrier's reading
-// end, which the supervisor closes once all are forked.
-void startCopies(Step& step, const std::vector<std::uint32_t>& cpus, CopyBody body)
-{
-    int barrier[2] = {-1, -1};
-    if (pipe(barrier) != 0) {
-        startFailed(step, 0, errno);
-        return;
-    }
-    fcntl(barrier[1], F_SETFD, FD_CLOEXEC);
-    step.barrierWrite = barrier[1];
-    const pid_t supervisor = getpid();
-    for (std::size_t index = 0; index < cpus.size() && pendingSignal == 0; ++index) {
+    bool start(std::size_t /*index*/, std::uint32_t cpu, std::string& error) override
+    {
         int channel[2] = {-1, -1};
         if (pipe(channel) != 0) {
-            startFailed(step, index, errno);
-            break;
+            error = std::strerror(errno);
+            return false;
         }
         // The forwarded signals wait while the fork takes place: a copy
         // starts with tevu-rate's handlers, and lets a signal in only once
@@ -236,103 +174,94 @@ void startCopies(Step& step, const std::vector<std::uint32_t>& cpus, CopyBody bo
         const pid_t pid = fork();
         if (pid == 0) {
             close(channel[0]);
-            becomeCopy(step.copies, index, channel[1], barrier, supervisor, cpus[index], body,
-                       saved);
+            becomeCopy(copies_, channel[1], barrier_, supervisor_, cpu, body_, saved);
         }
         const int cause = errno;
         sigprocmask(SIG_SETMASK, &saved, nullptr);
         close(channel[1]);
         if (pid < 0) {
             close(channel[0]);
-            startFailed(step, index, cause);
-            break;
+            error = std::strerror(cause);
+            return false;
         }
         fcntl(channel[0], F_SETFD, FD_CLOEXEC);
-        Copy copy;
-        copy.pid = pid;
-        copy.fd = channel[0];
-        step.copies.push_back(copy);
+        fcntl(channel[0], F_SETFL, fcntl(channel[0], F_GETFL) | O_NONBLOCK);
+        copies_.push_back({pid, channel[0]});
+        return true;
     }
-    close(barrier[0]);
-}
 
-// Looks at every copy: a signal or the first failure ends the step; once
-// every copy is ready the barrier opens. True once every copy is reaped.
-bool checkCopies(Step& step, std::size_t expected)
-{
-    if (pendingSignal != 0 && !step.stopping) {
-        step.run.signal = pendingSignal;
-        stop(step, StepEnd::interrupted, 0, pendingSignal);
-    }
-    bool allReady = step.copies.size() == expected;
-    bool allReaped = true;
-    for (std::size_t index = 0; index < step.copies.size(); ++index) {
-        const Copy& copy = step.copies[index];
-        allReady = allReady && copy.end.ready;
-        allReaped = allReaped && copy.reaped;
-        if (failed(copy, step.released)) {
-            stop(step, StepEnd::copyFailed, index, SIGKILL);
+    bool take(std::size_t index, CopyEnd& end) override
+    {
+        LinuxCopy& copy = copies_[index];
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = read(copy.fd, buffer, sizeof buffer);
+            if (got > 0) {
+                end.text.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                return false;  // EAGAIN: all it wrote is taken
+            }
+            break;
         }
+        // The pipe's end: the copy has exited or been killed (it holds the
+        // pipe until then).
+        closeFd(copy.fd);
+        int raw = 0;
+        while (waitpid(copy.pid, &raw, 0) < 0 && errno == EINTR) {
+        }
+        end.exited = WIFEXITED(raw);
+        end.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 0;
+        end.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+        return true;
     }
-    if (!step.released && !step.stopping && allReady) {
-        step.released = true;
-        closeFd(step.barrierWrite);
-    }
-    return allReaped;
-}
 
-// Waits until a copy writes, ends, or a signal arrives, and takes it in.
-void waitForCopies(Step& step, std::vector<pollfd>& polled)
-{
-    polled.clear();
-    for (const Copy& copy : step.copies) {
-        if (copy.fd >= 0) {
-            polled.push_back({copy.fd, POLLIN, 0});
+    void wait() override
+    {
+        polled_.clear();
+        for (const LinuxCopy& copy : copies_) {
+            if (copy.fd >= 0) {
+                polled_.push_back({copy.fd, POLLIN, 0});
+            }
+        }
+        polled_.push_back({signalPipe[0], POLLIN, 0});
+        if (poll(polled_.data(), polled_.size(), -1) < 0) {
+            return;  // EINTR: a signal, which caughtSignal tells
+        }
+        if (polled_.back().revents != 0) {
+            char drained[64];
+            while (read(signalPipe[0], drained, sizeof drained) > 0) {
+            }
         }
     }
-    polled.push_back({signalPipe[0], POLLIN, 0});
-    if (poll(polled.data(), polled.size(), -1) < 0) {
-        return;  // EINTR: a signal, which checkCopies sees
+
+    int caughtSignal() override { return pendingSignal; }
+
+    void end(std::size_t index, int signal) override
+    {
+        kill(copies_[index].pid, signal != 0 ? signal : SIGKILL);
     }
-    if (polled.back().revents != 0) {
-        char drained[64];
-        while (read(signalPipe[0], drained, sizeof drained) > 0) {
-        }
-    }
-    std::size_t next = 0;
-    for (Copy& copy : step.copies) {
-        if (copy.fd < 0) {
-            continue;
-        }
-        if (polled[next++].revents != 0) {
-            readFrom(copy);
-        }
-    }
-}
+
+    void release() override { closeFd(barrier_[1]); }
+
+private:
+    CopyBody body_;
+    pid_t supervisor_;
+    int barrier_[2] = {-1, -1};
+    std::vector<LinuxCopy> copies_;
+    std::vector<pollfd> polled_;
+};
 
 }  // namespace
 
-StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody body)
+std::unique_ptr<CopyProcesses> systemCopyProcesses(CopyBody body)
 {
     installForwarding();
-    std::fflush(stdout);
-    std::fflush(stderr);
-
-    Step step;
-    step.copies.reserve(cpus.size());
-    startCopies(step, cpus, body);
-    // One loop for the whole step: first every copy reports "ready" and the
-    // barrier opens, then every copy runs to its end. A copy that fails, or
-    // a signal, ends the others; the loop goes on until each is waited for.
-    std::vector<pollfd> polled;
-    while (!checkCopies(step, cpus.size())) {
-        waitForCopies(step, polled);
-    }
-    closeFd(step.barrierWrite);
-    for (Copy& copy : step.copies) {
-        step.run.copies.push_back(std::move(copy.end));
-    }
-    return step.run;
+    return std::make_unique<LinuxCopyProcesses>(body);
 }
 
 int caughtSignal() { return pendingSignal; }
