@@ -1,22 +1,26 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
 
-// tevu-rate's copies on Windows: each copy is tevu-rate.exe started again
-// with an internal argument, detached from the console, with a pipe of its
-// own as its standard output and error; the start barrier is one
-// manual-reset event that every copy waits on. Every copy is in a job that
-// ends it when tevu-rate's handle to the job closes, that is when tevu-rate
-// ends, however it ends. The console's Ctrl+C, Ctrl+Break and close end the
-// copies from the handler's thread.
+// tevu-rate's copy processes on Windows: each copy is tevu-rate.exe started
+// again with an internal argument, detached from the console, with a pipe of
+// its own as its standard output and error, which a thread of the
+// supervisor's reads; the start barrier is one manual-reset event that every
+// copy waits on, and one auto-reset event wakes the supervisor. Every copy
+// is in a job that ends it when tevu-rate's handle to the job closes, that
+// is when tevu-rate ends, however it ends. The console's Ctrl+C, Ctrl+Break and close end the
+// copies from the handler's thread, and wake the supervisor.
 
 #include <windows.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "rate/copies.hpp"
+#include "rate/copy_processes.hpp"
 #include "rate/windows_error.hpp"
 
 namespace tevu {
@@ -25,10 +29,11 @@ namespace {
 
 constexpr const char* copyArgument = "--copy-process";
 
-// Guards the running copies and the caught event between the main thread
-// and the console handler's thread.
+// Guards the running copies, the step's wake-up and the caught event
+// between the main thread and the console handler's thread.
 CRITICAL_SECTION guard;
 std::vector<HANDLE> runningCopies;
+HANDLE stepWake = nullptr;
 volatile LONG pendingSignal = 0;
 HANDLE job = nullptr;
 bool installed = false;
@@ -50,6 +55,9 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     InterlockedCompareExchange(&pendingSignal, signal, 0);
     for (HANDLE copy : runningCopies) {
         TerminateProcess(copy, STATUS_CONTROL_C_EXIT);
+    }
+    if (stepWake != nullptr) {
+        SetEvent(stepWake);
     }
     LeaveCriticalSection(&guard);
     return TRUE;
@@ -89,237 +97,206 @@ std::string programPath()
     }
 }
 
-struct Copy {
+// One copy's process and the pipe from it. A thread of its own reads the
+// pipe as the copy writes, so that the copy never waits on a full pipe, and
+// wakes the supervisor; `unread` and `atEnd` are shared with that thread
+// under the step's lock.
+struct WindowsCopy {
     HANDLE process = nullptr;
     HANDLE pipe = nullptr;  // the reading end
-    bool ended = false;
-    CopyEnd end;
+    HANDLE reader = nullptr;
+    CRITICAL_SECTION* lock = nullptr;
+    HANDLE wake = nullptr;
+    std::string unread;
+    bool atEnd = false;
 };
 
-// Reads what the copy wrote until its first line is complete, or the pipe's
-// end; true when that line is "ready".
-bool readReady(Copy& copy)
+DWORD WINAPI readCopy(void* argument)
 {
+    WindowsCopy& copy = *static_cast<WindowsCopy*>(argument);
+    char buffer[4096];
     for (;;) {
-        const std::size_t lineEnd = copy.end.text.find('\n');
-        if (lineEnd != std::string::npos) {
-            std::string line = copy.end.text.substr(0, lineEnd);
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            if (line != "ready") {
-                return false;
-            }
-            copy.end.ready = true;
-            copy.end.text.erase(0, lineEnd + 1);
-            return true;
-        }
-        char buffer[512];
         DWORD got = 0;
-        if (ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) == FALSE || got == 0) {
+        const bool read = ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) != FALSE;
+        EnterCriticalSection(copy.lock);
+        if (read && got > 0) {
+            copy.unread.append(buffer, got);
+        } else {
+            copy.atEnd = true;  // the pipe's end: the copy has ended
+        }
+        const bool atEnd = copy.atEnd;
+        LeaveCriticalSection(copy.lock);
+        SetEvent(copy.wake);
+        if (atEnd) {
+            return 0;
+        }
+    }
+}
+
+class WindowsCopyProcesses final : public CopyProcesses {
+public:
+    WindowsCopyProcesses()
+    {
+        InitializeCriticalSection(&lock_);
+        wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        EnterCriticalSection(&guard);
+        stepWake = wake_;
+        LeaveCriticalSection(&guard);
+    }
+
+    WindowsCopyProcesses(const WindowsCopyProcesses&) = delete;
+    WindowsCopyProcesses& operator=(const WindowsCopyProcesses&) = delete;
+
+    ~WindowsCopyProcesses() override
+    {
+        EnterCriticalSection(&guard);
+        runningCopies.clear();
+        stepWake = nullptr;
+        LeaveCriticalSection(&guard);
+        for (const std::unique_ptr<WindowsCopy>& copy : copies_) {
+            WaitForSingleObject(copy->reader, INFINITE);
+            CloseHandle(copy->reader);
+            CloseHandle(copy->pipe);
+            CloseHandle(copy->process);
+        }
+        if (barrier_ != nullptr) {
+            CloseHandle(barrier_);
+        }
+        if (wake_ != nullptr) {
+            CloseHandle(wake_);
+        }
+        DeleteCriticalSection(&lock_);
+    }
+
+    bool makeBarrier(std::string& error) override
+    {
+        if (wake_ == nullptr) {
+            error = windowsErrorText(GetLastError());
             return false;
         }
-        copy.end.text.append(buffer, got);
-    }
-}
-
-// After the copy's process has ended: the rest of its text and its exit code.
-void collect(Copy& copy)
-{
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(copy.pipe, buffer, sizeof buffer, &got, nullptr) != FALSE && got > 0) {
-        copy.end.text.append(buffer, got);
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(copy.process, &code);
-    copy.end.exited = true;
-    copy.end.status = static_cast<int>(code);
-    copy.ended = true;
-}
-
-void endAll(std::vector<Copy>& copies)
-{
-    for (const Copy& copy : copies) {
-        if (!copy.ended) {
-            TerminateProcess(copy.process, STATUS_CONTROL_C_EXIT);
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        barrier_ = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
+        if (barrier_ == nullptr) {
+            error = windowsErrorText(GetLastError());
+            return false;
         }
+        return true;
     }
-}
 
-// One step in progress: its copies, the start event, and how it is ending.
-struct Step {
-    std::vector<Copy> copies;
-    HANDLE barrier = nullptr;
-    bool stopping = false;
-    StepRun run;
-};
-
-// The first cause of a step's end is the one it reports; every copy is then
-// ended.
-void stop(Step& step, StepEnd end, std::size_t failedCopy)
-{
-    if (step.stopping) {
-        return;
-    }
-    step.stopping = true;
-    step.run.end = end;
-    step.run.failedCopy = failedCopy;
-    endAll(step.copies);
-}
-
-void startFailed(Step& step, std::size_t index, DWORD cause)
-{
-    step.run.startError = windowsErrorText(cause);
-    stop(step, StepEnd::startFailed, index);
-}
-
-// Starts copy `index` on `cpu`: suspended, put in the job before it runs a
-// single instruction, and registered before the console handler could miss
-// it. Only the copy's own writing end is inheritable while it starts, so
-// that no copy holds another's pipe open.
-bool startCopy(Step& step, const std::string& path, std::uint32_t cpu, std::size_t index)
-{
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16) == FALSE ||
-        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0) == FALSE) {
-        startFailed(step, index, GetLastError());
-        return false;
-    }
-    std::string line = "\"" + path + "\" " + copyArgument + " " + std::to_string(cpu) + " " +
-                       std::to_string(reinterpret_cast<std::uintptr_t>(step.barrier));
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process{};
-    EnterCriticalSection(&guard);
-    const bool created = CreateProcessA(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                        CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr,
-                                        &startup, &process) != FALSE;
-    const DWORD cause = GetLastError();
-    if (created) {
-        if (job != nullptr) {
-            AssignProcessToJobObject(job, process.hProcess);
+    // The copy starts suspended, is put in the job before it runs a single
+    // instruction, and is registered before the console handler could miss
+    // it. Only the copy's own writing end is inheritable while it starts, so
+    // that no copy holds another's pipe open.
+    bool start(std::size_t /*index*/, std::uint32_t cpu, std::string& error) override
+    {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        if (CreatePipe(&readEnd, &writeEnd, &inheritable, 1 << 16) == FALSE ||
+            SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0) == FALSE) {
+            error = windowsErrorText(GetLastError());
+            return false;
         }
-        runningCopies.push_back(process.hProcess);
-        if (pendingSignal == 0) {
-            ResumeThread(process.hThread);
-        } else {
+        std::string line = "\"" + path_ + "\" " + copyArgument + " " + std::to_string(cpu) + " " +
+                           std::to_string(reinterpret_cast<std::uintptr_t>(barrier_));
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nullptr;
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
+        PROCESS_INFORMATION process{};
+        EnterCriticalSection(&guard);
+        const bool created = CreateProcessA(path_.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                            CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr,
+                                            &startup, &process) != FALSE;
+        const DWORD cause = GetLastError();
+        if (created) {
+            if (job != nullptr) {
+                AssignProcessToJobObject(job, process.hProcess);
+            }
+            runningCopies.push_back(process.hProcess);
+            if (pendingSignal == 0) {
+                ResumeThread(process.hThread);
+            } else {
+                TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
+            }
+            CloseHandle(process.hThread);
+        }
+        LeaveCriticalSection(&guard);
+        CloseHandle(writeEnd);
+        if (!created) {
+            CloseHandle(readEnd);
+            error = windowsErrorText(cause);
+            return false;
+        }
+        auto copy = std::make_unique<WindowsCopy>();
+        copy->process = process.hProcess;
+        copy->pipe = readEnd;
+        copy->lock = &lock_;
+        copy->wake = wake_;
+        copy->reader = CreateThread(nullptr, 0, readCopy, copy.get(), 0, nullptr);
+        if (copy->reader == nullptr) {
+            // A copy whose pipe nobody reads cannot run: it is ended, and
+            // counts as not started.
+            error = windowsErrorText(GetLastError());
+            EnterCriticalSection(&guard);
             TerminateProcess(process.hProcess, STATUS_CONTROL_C_EXIT);
+            runningCopies.pop_back();
+            LeaveCriticalSection(&guard);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            CloseHandle(readEnd);
+            CloseHandle(process.hProcess);
+            return false;
         }
-        CloseHandle(process.hThread);
+        copies_.push_back(std::move(copy));
+        return true;
     }
-    LeaveCriticalSection(&guard);
-    CloseHandle(writeEnd);
-    if (!created) {
-        CloseHandle(readEnd);
-        startFailed(step, index, cause);
-        return false;
-    }
-    Copy copy;
-    copy.process = process.hProcess;
-    copy.pipe = readEnd;
-    step.copies.push_back(copy);
-    return true;
-}
 
-// Every copy says it is ready before any is released. A copy that ends
-// first, or says anything else, has failed.
-void releaseWhenReady(Step& step)
-{
-    for (std::size_t index = 0; index < step.copies.size() && !step.stopping; ++index) {
-        if (!readReady(step.copies[index])) {
-            stop(step, StepEnd::copyFailed, index);
+    bool take(std::size_t index, CopyEnd& end) override
+    {
+        WindowsCopy& copy = *copies_[index];
+        EnterCriticalSection(&lock_);
+        end.text += copy.unread;
+        copy.unread.clear();
+        const bool atEnd = copy.atEnd;
+        LeaveCriticalSection(&lock_);
+        if (!atEnd) {
+            return false;
         }
+        WaitForSingleObject(copy.process, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(copy.process, &code);
+        end.exited = true;
+        end.status = static_cast<int>(code);
+        return true;
     }
-    if (pendingSignal != 0) {
-        endAll(step.copies);
-    } else if (!step.stopping) {
-        SetEvent(step.barrier);
-    }
-}
 
-// Every copy to its end; the first that fails ends the others. A process
-// mask holds 64 CPUs at most, so no step has more copies than one wait
-// takes.
-void waitForEnds(Step& step)
-{
-    for (;;) {
-        std::vector<HANDLE> waiting;
-        std::vector<std::size_t> indices;
-        for (std::size_t index = 0; index < step.copies.size(); ++index) {
-            if (!step.copies[index].ended) {
-                waiting.push_back(step.copies[index].process);
-                indices.push_back(index);
-            }
-        }
-        if (waiting.empty()) {
-            return;
-        }
-        const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(waiting.size()),
-                                                   waiting.data(), FALSE, INFINITE);
-        if (woken >= WAIT_OBJECT_0 + waiting.size()) {
-            // The wait itself failed: end them all and wait for each alone.
-            endAll(step.copies);
-            for (const std::size_t index : indices) {
-                WaitForSingleObject(step.copies[index].process, INFINITE);
-                collect(step.copies[index]);
-            }
-            return;
-        }
-        const std::size_t index = indices[woken - WAIT_OBJECT_0];
-        collect(step.copies[index]);
-        if (step.copies[index].end.status != 0) {
-            stop(step, StepEnd::copyFailed, index);
-        }
+    void wait() override { WaitForSingleObject(wake_, INFINITE); }
+
+    int caughtSignal() override { return static_cast<int>(pendingSignal); }
+
+    void end(std::size_t index, int /*signal*/) override
+    {
+        TerminateProcess(copies_[index]->process, STATUS_CONTROL_C_EXIT);
     }
-}
+
+    void release() override { SetEvent(barrier_); }
+
+private:
+    std::string path_ = programPath();
+    CRITICAL_SECTION lock_;
+    HANDLE wake_ = nullptr;
+    HANDLE barrier_ = nullptr;
+    std::vector<std::unique_ptr<WindowsCopy>> copies_;
+};
 
 }  // namespace
 
-StepRun runCopies(const std::vector<std::uint32_t>& cpus, CopyBody /*body*/)
+std::unique_ptr<CopyProcesses> systemCopyProcesses(CopyBody /*body*/)
 {
     install();
-    std::fflush(stdout);
-    std::fflush(stderr);
-
-    Step step;
-    const std::string path = programPath();
-    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    step.barrier = CreateEventA(&inheritable, TRUE, FALSE, nullptr);
-    if (step.barrier == nullptr) {
-        startFailed(step, 0, GetLastError());
-        return step.run;
-    }
-    for (std::size_t index = 0; index < cpus.size() && pendingSignal == 0; ++index) {
-        if (!startCopy(step, path, cpus[index], index)) {
-            break;
-        }
-    }
-    if (!step.stopping) {
-        releaseWhenReady(step);
-    }
-    waitForEnds(step);
-
-    EnterCriticalSection(&guard);
-    runningCopies.clear();
-    LeaveCriticalSection(&guard);
-    if (pendingSignal != 0) {
-        step.run.end = StepEnd::interrupted;
-        step.run.signal = static_cast<int>(pendingSignal);
-    }
-    for (Copy& copy : step.copies) {
-        CloseHandle(copy.pipe);
-        CloseHandle(copy.process);
-        step.run.copies.push_back(std::move(copy.end));
-    }
-    CloseHandle(step.barrier);
-    return step.run;
+    return std::make_unique<WindowsCopyProcesses>();
 }
 
 int caughtSignal() { return static_cast<int>(pendingSignal); }
