@@ -31,8 +31,8 @@
 #endif
 
 #include "kernels/battery.hpp"
-#include "rate/cpus.hpp"
 #include "rate/copy_kernel.hpp"
+#include "rate/cpus.hpp"
 #include "support/recording_heap.hpp"
 
 namespace tevu::rate {
