@@ -203,13 +203,13 @@ public:
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got < 0) {
-                return false;  // EAGAIN: all it wrote is taken
+            if (got < 0 && errno == EAGAIN) {
+                return false;  // all it wrote is taken
             }
             break;
         }
-        // The pipe's end: the copy has exited or been killed (it holds the
-        // pipe until then).
+        // The pipe's end (or a pipe that cannot be read): the copy has exited
+        // or been killed (it holds the pipe until then).
         closeFd(copy.fd);
         int raw = 0;
         while (waitpid(copy.pid, &raw, 0) < 0 && errno == EINTR) {

@@ -40,14 +40,13 @@ struct SupervisedCopy {
 // step is ending.
 class Supervision {
 public:
-    Supervision(CopyProcesses& processes, std::size_t expected)
-        : processes_(processes), expected_(expected)
-    {
-        copies_.reserve(expected);
-    }
+    explicit Supervision(CopyProcesses& processes) : processes_(processes) {}
 
+    // Starts every copy, or stops at the first that cannot be started or at
+    // a signal, before the first look at them.
     void startCopies(const std::vector<std::uint32_t>& cpus)
     {
+        copies_.reserve(cpus.size());
         std::string error;
         if (!processes_.makeBarrier(error)) {
             startFailed(0, error);
@@ -64,7 +63,8 @@ public:
     }
 
     // Looks at every copy: a signal or the first failure ends the step; once
-    // every copy is ready the barrier opens. True once every copy is reaped.
+    // every copy is ready the barrier opens (a step whose copies did not all
+    // start is stopping). True once every copy is reaped.
     bool check()
     {
         const int signal = processes_.caughtSignal();
@@ -72,7 +72,7 @@ public:
             run_.signal = signal;
             stop(StepEnd::interrupted, 0, signal);
         }
-        bool allReady = copies_.size() == expected_;
+        bool allReady = true;
         bool allReaped = true;
         for (std::size_t index = 0; index < copies_.size(); ++index) {
             const SupervisedCopy& copy = copies_[index];
@@ -137,7 +137,6 @@ private:
     }
 
     CopyProcesses& processes_;
-    std::size_t expected_;
     std::vector<SupervisedCopy> copies_;
     bool released_ = false;
     bool stopping_ = false;
@@ -148,7 +147,7 @@ private:
 
 StepRun superviseCopies(CopyProcesses& processes, const std::vector<std::uint32_t>& cpus)
 {
-    Supervision step{processes, cpus.size()};
+    Supervision step{processes};
     step.startCopies(cpus);
     // One loop for the whole step: first every copy reports "ready" and the
     // barrier opens, then every copy runs to its end. A copy that fails, or

@@ -134,6 +134,7 @@ public:
     void release() override
     {
         EXPECT_FALSE(released) << what_ << ": the barrier opened twice";
+        EXPECT_EQ(copies_.size(), copyCount) << what_ << ": the barrier opened before every start";
         released = true;
         for (std::size_t index = 0; index < copies_.size(); ++index) {
             const FakeCopy& copy = copies_[index];
@@ -150,6 +151,7 @@ public:
     }
 
     std::string barrierError;
+    std::size_t copyCount = 0;
     std::size_t startFailsAt = SIZE_MAX;
     std::size_t signalAtStart = SIZE_MAX;
     bool released = false;
@@ -394,6 +396,15 @@ TEST(CopySupervisor, EachOrderOfEventsEndsTheStepAsTheProtocolSays)
          false,
          {{0, 0}},
          {"ready, killed by 9: ", "exited 1: steady\nready\n"}},
+        {"a first line that only begins with ready is no ready",
+         2,
+         {writes(0, "ready\n"), writes(1, "ready? no: cannot pin itself there\n"), exits(1, 1)},
+         StepEnd::copyFailed,
+         1,
+         0,
+         false,
+         {{0, 0}},
+         {"ready, killed by 9: ", "exited 1: ready? no: cannot pin itself there\n"}},
         {"a copy that writes 100 KiB is taken as it writes",
          2,
          chatter,
@@ -410,6 +421,7 @@ TEST(CopySupervisor, EachOrderOfEventsEndsTheStepAsTheProtocolSays)
             cpus.push_back(static_cast<std::uint32_t>(10 + index));
         }
         ScriptedCopies processes{c.what, c.script};
+        processes.copyCount = c.copies;
         processes.startFailsAt = c.startFailsAt;
         processes.signalAtStart = c.signalAtStart;
         processes.barrierError = c.barrierError;
