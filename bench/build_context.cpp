@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "describe/build.hpp"
-#include "platform/processor_name.hpp"
+#include "describe/processor_name.hpp"
 
 namespace tevu::bench {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/clock.hpp"
-#include "platform/copies.hpp"
-#include "platform/cpus.hpp"
 #include "platform/fp_env.hpp"
+#include "rate/copies.hpp"
 #include "rate/copy_kernel.hpp"
+#include "rate/cpus.hpp"
 #include "rate/readings.hpp"
 #include "tevu.hpp"
 

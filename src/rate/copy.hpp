@@ -19,7 +19,7 @@ namespace tevu::rate {
 // it never runs unpinned.
 int runCopy(std::uint32_t cpu);
 
-// Runs one copy on each of `cpus` at once (platform/copies.hpp) and judges
+// Runs one copy on each of `cpus` at once (rate/copies.hpp) and judges
 // the result; `single` names the copy that runs alone.
 StepResult runStep(const std::vector<std::uint32_t>& cpus, bool single);
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cpus.hpp"
+#include "rate/cpus.hpp"
 
 namespace tevu::rate {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/copies.hpp"
+#include "rate/copies.hpp"
 #include "rate/readings.hpp"
 
 namespace tevu::rate {

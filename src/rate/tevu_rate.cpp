@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "describe/build.hpp"
-#include "platform/copies.hpp"
-#include "platform/cpus.hpp"
+#include "describe/processor_name.hpp"
 #include "platform/fp_env.hpp"
 #include "platform/output.hpp"
-#include "platform/processor_name.hpp"
+#include "rate/copies.hpp"
 #include "rate/copy.hpp"
 #include "rate/cpu_order.hpp"
+#include "rate/cpus.hpp"
 #include "rate/figures.hpp"
 #include "rate/json_report.hpp"
 #include "rate/options.hpp"

@@ -547,6 +547,22 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
     }
 }
 
+// A copy that writes more than a pipe holds goes on writing, and its failure
+// is seen: the supervisor takes what a copy writes as it comes, not once the
+// copy has ended (a copy blocked on a full pipe never ends).
+TEST_F(RateProgram, ACopyThatWritesMoreThanAPipeHoldsIsHeard)
+{
+    const std::vector<unsigned> mask = testCpus(1);
+    const std::string cpu = std::to_string(mask.front());
+    RunOptions options = standin({}, mask);
+    options.environment.push_back({"TEVU_STANDIN_LOUD_CPU", cpu});
+    const RunResult run = runTevu(options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "tevu-rate: the single copy on CPU " + cpu +
+                           ": writes 1 MiB before it fails" + lineEnd);
+    expectNoCopyLeft("a copy that writes 1 MiB");
+}
+
 #if defined(__linux__)
 // The barrier holds every copy until the last is pinned and ready: with the
 // pinning to the second CPU slowed by 300 ms, no copy of the step starts its

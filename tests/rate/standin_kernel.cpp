@@ -15,9 +15,13 @@
 //                                  kernel on a heap that refuses every block
 //   TEVU_STANDIN_LEAVE_CPU=C:D     the copy on CPU C moves itself to CPU D
 //                                  halfway through, as when C goes offline
+//   TEVU_STANDIN_LOUD_CPU=C        the copy on CPU C writes a line and 1 MiB
+//                                  on its standard error, more than any
+//                                  pipe holds, and fails
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +35,9 @@
 #endif
 
 #include "kernels/battery.hpp"
-#include "platform/cpus.hpp"
+#include "platform/output.hpp"
 #include "rate/copy_kernel.hpp"
+#include "rate/cpus.hpp"
 #include "support/recording_heap.hpp"
 
 namespace tevu::rate {
@@ -101,6 +106,12 @@ void runCopyKernel(std::uint32_t index)
         if (cpu == numberFromEnvironment("TEVU_STANDIN_REFUSE_ON_CPU", -1)) {
             testing::resetHeap(0, true);
             runKernel(batteryOrder[0]);
+        }
+        if (cpu == numberFromEnvironment("TEVU_STANDIN_LOUD_CPU", -1)) {
+            std::fputs("tevu-rate: writes 1 MiB before it fails\n", stderr);
+            const std::string noise(std::size_t{1} << 20, 'x');
+            std::fputs(noise.c_str(), stderr);
+            failRun("has written 1 MiB");
         }
     }
     if (index == batteryLength / 2) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sysfs_topology.hpp"
+#include "rate/sysfs_topology.hpp"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/cpus.hpp"
-#include "platform/windows_error.hpp"
+#include "rate/cpus.hpp"
+#include "rate/windows_error.hpp"
 
 namespace tevu {
 

@@ -48,10 +48,11 @@ struct StepRun {
 // result is the process's exit status.
 using CopyBody = int (*)(std::uint32_t cpu);
 
-// Runs one copy of `body` on each of `cpus` at once and waits for every one.
-// Once the first copy fails (or a signal arrives) the others are ended
-// rather than left to finish; in every case every copy has ended, and been
-// waited for, when this returns. Standard output and error are flushed
+// Runs one copy of `body` on each of `cpus` at once and reaps every one,
+// through the supervisor (rate/copy_supervisor.hpp). Once the first copy
+// fails (or a signal arrives) the others are ended rather than left to
+// finish; in every case every copy started has been reaped (its process has
+// ended and been waited for) when this returns. Standard output and error are flushed
 // first, so that no copy inherits buffered output. From the first call on,
 // SIGINT, SIGTERM and SIGHUP (on Windows, the console's Ctrl+C, Ctrl+Break
 // and close) are caught, unless they were ignored when tevu-rate started, and

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
-#include "platform/processor_name.hpp"
+#include "describe/processor_name.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/sysfs_topology.hpp"
+#include "rate/sysfs_topology.hpp"
 
 #include <algorithm>
 #include <fstream>

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/cpus.hpp"
-#include "platform/sysfs_topology.hpp"
+#include "rate/cpus.hpp"
+#include "rate/sysfs_topology.hpp"
 
 namespace tevu {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The tevu developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/windows_error.hpp"
+#include "rate/windows_error.hpp"
 
 #include <windows.h>
 

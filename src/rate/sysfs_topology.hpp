@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cpus.hpp"
+#include "rate/cpus.hpp"
 
 namespace tevu {
 
