@@ -109,7 +109,8 @@ endif()
 
 # The tevu-rate tests read its JSON reports with nlohmann/json, a header-only
 # library: the host's copy serves every target (tests/rate/CMakeLists.txt).
-if(TEVU_BUILD_TESTS)
+# WASI has no tevu-rate (src/CMakeLists.txt), so no such tests.
+if(TEVU_BUILD_TESTS AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   find_path(TEVU_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp NO_CMAKE_FIND_ROOT_PATH)
   if(NOT TEVU_NLOHMANN_JSON_INCLUDE)
     tevu_left_out("the tevu-rate tests" "nlohmann/json" nlohmann-json3-dev json-devel)
