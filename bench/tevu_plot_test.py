@@ -520,11 +520,12 @@ class BadInput(unittest.TestCase):
         self.assertEqual(scratch.entries(), [])
 
     def test_a_write_that_fails_leaves_no_file(self):
-        # /proc refuses new files even to root, so the write itself fails
-        # after the reports were read and the picture drawn.
+        # /proc refuses new files even to root, so for root the write itself
+        # fails after the reports were read and the picture drawn; any other
+        # user is refused the folder before. Either way one line says so.
         result = run_plot(["-o", "/proc/tevu-comparison.png", BASELINE, CONTENDER])
         self.assertEqual(result.returncode, 1, result.stderr)
-        self.assertIn("\ntevu-plot: cannot write /proc/tevu-comparison.png", result.stderr)
+        self.assertRegex(result.stderr, r"(^|\n)tevu-plot: cannot write /proc/tevu-comparison\.png")
         self.assertFalse(os.path.exists("/proc/tevu-comparison.png"))
 
 
