@@ -30,8 +30,8 @@
 # A target whose suite fails ships nothing: the script says which target and
 # where the suite's log is, and exits 1. Before it writes SHA256SUMS it
 # checks what the README promises of the release's files
-# (packaging/checks/check-release.py): their names against its table of
-# machines, every archive member owned by root, 0644 or 0755 and dated
+# (packaging/checks/check-release.py): their names against the table of
+# targets, every archive member owned by root, 0644 or 0755 and dated
 # SOURCE_DATE_EPOCH, and the source release's time and commit.
 #
 # PACKAGE_CHECKS=no leaves the suite and the package checks out, for a second
@@ -54,28 +54,18 @@ checks=${PACKAGE_CHECKS:-yes}
 dist=$root/dist
 pkg=$root/build/pkg
 table=packaging/targets.tsv
+# The name the table reader gives in its messages.
+program="make packages"
 
 say() { printf 'make packages: %s\n' "$*" >&2; }
 die() { say "$*"; exit 1; }
 
-# cell TARGET COLUMN: TARGET's value in COLUMN of the table, whose first line
-# that is not a comment names the columns.
-cell() {
-    awk -F '\t' -v target="$1" -v column="$2" '
-        /^#/ { next }
-        !named { for (i = 1; i <= NF; i++) at[$i] = i; named = 1
-                 if (!("target" in at) || !(column in at)) { status = 2; exit }
-                 next }
-        $at["target"] == target { print $at[column]; status = 0; exit }
-        BEGIN { status = 1 }
-        END { exit status }' "$table"
-}
+# The table of targets, read by column name (target_field TARGET COLUMN,
+# target_names).
+source packaging/targets.sh
 # Every target, in the table's order.
-mapfile -t all_targets < <(awk -F '\t' '
-    /^#/ { next }
-    !named { for (i = 1; i <= NF; i++) if ($i == "target") at = i; named = 1; next }
-    at { print $at }' "$table")
-[[ ${#all_targets[@]} -gt 0 && $(cell "${all_targets[0]}" preset) ]] ||
+mapfile -t all_targets < <(target_names)
+[[ ${#all_targets[@]} -gt 0 && $(target_field "${all_targets[0]}" preset) ]] ||
     die "$table has no targets, or no target or preset column"
 
 if [[ $# -eq 0 ]]; then
@@ -127,7 +117,7 @@ target_files() {
     win64) echo "$dist/tevu-$version-win64.zip" ;;
     web) echo "$dist/tevu-$version-web.zip" ;;
     *)
-        echo "$dist/tevu-$version-linux-$(cell "$target" uname_m).tar.gz"
+        echo "$dist/tevu-$version-linux-$(target_field "$target" uname_m).tar.gz"
         cat "$pkg/$target/packages.list" 2>/dev/null || true
         ;;
     esac
@@ -177,9 +167,9 @@ with_own_home() {
 # emulator. Missing ones are named with the Debian packages that bring them.
 have_tools() { # TARGET
     local target=$1 compiler packages emulator package
-    compiler=$(cell "$target" compiler)
-    packages=$(cell "$target" compiler_packages)
-    emulator=$(cell "$target" emulator)
+    compiler=$(target_field "$target" compiler)
+    packages=$(target_field "$target" compiler_packages)
+    emulator=$(target_field "$target" emulator)
     if ! "$compiler" --version >/dev/null 2>&1 ||
        { [[ $target == web ]] && ! echo 'int main() { return 0; }' |
              "$compiler" --target=wasm32-wasi -x c++ - -o /dev/null >/dev/null 2>&1; }; then
@@ -201,7 +191,7 @@ have_tools() { # TARGET
 # neither built nor run.
 build_and_test() { # TARGET
     local target=$1 folder=$pkg/$1 preset options=(-DTEVU_BUILD_TESTS=ON)
-    preset=$(cell "$target" preset)
+    preset=$(target_field "$target" preset)
     # Both ways explicit: the cache of an earlier run keeps what it was given.
     [[ $checks != no ]] || options=(-DTEVU_BUILD_TESTS=OFF)
     [[ $target == win64 || $target == web ]] || options+=(-DTEVU_STATIC_PROGRAMS=ON)
@@ -255,7 +245,7 @@ make_linux_packages() { # TARGET
 # and share/ fit /usr/local).
 make_static_tarball() { # TARGET
     local target=$1 folder=$pkg/$1 name
-    name=tevu-$version-linux-$(cell "$target" uname_m)
+    name=tevu-$version-linux-$(target_field "$target" uname_m)
     rm -rf "$folder/install" "$folder/stage"
     cmake --install "$folder" --prefix "$folder/install" --component tevu >/dev/null &&
         mkdir -p "$folder/stage/$name/bin" "$folder/stage/$name/share/man/man1" &&
