@@ -310,6 +310,19 @@ check_web() {
     rm -rf "$work"
 }
 
+# checked_by_suite TARGET: the target's suite, which passed, made and checked
+# its .deb and .rpm with the same checker (tevu_packages_pass_their_checks,
+# where the preset has it, in build/pkg/TARGET/package-test), and every
+# package to ship is byte for byte one of those: the check is not run twice.
+checked_by_suite() {
+    local target=$1 made
+    grep -qE 'Test +#[0-9]+: tevu_packages_pass_their_checks \.+ +Passed' "$pkg/$target.test.log" 2>/dev/null ||
+        return 1
+    while IFS= read -r made; do
+        cmp -s -- "$made" "$pkg/$target/package-test/$(basename "$made")" || return 1
+    done <"$pkg/$target/packages.list"
+}
+
 # Checks a target's packages: the distribution's checker, an install into a
 # scratch root and a run of the installed tevu
 # (packaging/checks/check-package.sh, where it exists), or the web zip. The
@@ -318,6 +331,10 @@ check_web() {
 check_packages() { # TARGET
     local target=$1 log=$pkg/$1.check.log list status=0
     [[ $checks != no && $target != win64 ]] || return 0
+    if checked_by_suite "$target"; then
+        say "$target: checked: its suite checked these very packages (tevu_packages_pass_their_checks)"
+        return 0
+    fi
     say "$target: checking"
     if [[ $target == web ]]; then
         check_web >"$log" 2>&1 || status=1
