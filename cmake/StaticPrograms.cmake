@@ -12,7 +12,8 @@
 # alone), so these are its programs too.
 #
 # The tests the static link can change run on them in the same suite: the
-# stripped tevu and tevu-rate where nothing else is (tevu_static_runs_alone),
+# stripped tevu and tevu-rate where nothing else is (tevu_static_runs_alone, in
+# tests/build/),
 # and the platform tests (the heap unit with calloc and free wrapped, the
 # clock) linked statically, as static.HeapUnit.* and static.Clock.*; and
 # tevu_static_programs_are_stripped. The rest of the suite tests code that
@@ -60,17 +61,9 @@ if(NOT TARGET tevu_platform_tests)
 endif()
 tevu_link_statically(tevu_platform_tests tevu_platform_tests_static)
 set_target_properties(tevu_platform_tests_static PROPERTIES OUTPUT_NAME tevu_platform_tests)
+# One label: the discovered tests' properties take no list.
 gtest_discover_tests(tevu_platform_tests_static TEST_PREFIX static. DISCOVERY_TIMEOUT 60
-                     PROPERTIES LABELS "link;static")
-
-set(static_emulator "")
-if(CMAKE_CROSSCOMPILING_EMULATOR)
-  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 static_emulator)
-endif()
-add_test(NAME tevu_static_runs_alone
-  COMMAND ${PROJECT_SOURCE_DIR}/tests/build/static_run_check.sh ${tevu_static_folder}/stripped/tevu ${static_emulator})
-set_tests_properties(tevu_static_runs_alone PROPERTIES SKIP_REGULAR_EXPRESSION "SKIPPED:" TIMEOUT 600
-                     LABELS "link;static")
+                     PROPERTIES LABELS static)
 
 # The tarball's programs are stripped as the packages' are.
 add_test(NAME tevu_static_programs_are_stripped
