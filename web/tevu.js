@@ -247,15 +247,15 @@ function runPage() {
 
     const listRun = (figure, date) => {
         runs.push(figure);
+        // The date may break after its T on a narrow screen.
+        const cells = [[String(runs.length)], [figure], [date.slice(0, 11), document.createElement('wbr'), date.slice(11)]];
         const row = document.createElement('tr');
-        for (const [text, number] of [[String(runs.length), false], [figure, true], [date, false]]) {
+        for (const content of cells) {
             const cell = document.createElement('td');
-            cell.textContent = text;
-            if (number) {
-                cell.className = 'number';
-            }
+            cell.append(...content);
             row.append(cell);
         }
+        row.children[1].className = 'number';
         element('runs').append(row);
         element('history').hidden = false;
         if (runs.length >= 3) {
@@ -288,10 +288,10 @@ function runPage() {
             showResult(reported[1]);
             return;
         }
-        const said = err !== '' ? `saying: ${err.trim()}` : 'with no message';
         if (status !== 0) {
-            const after = reported !== null ? ' after printing its report, whose figure does not count,' : '';
-            stop(`tevu ended with status ${status}${after} ${said}.`);
+            const after = reported !== null ? ' after printing its report, whose figure does not count' : '';
+            stop(`tevu ended with status ${status}${after}, `
+                + (err !== '' ? `saying: ${err.trim()}` : 'with no message.'));
         } else {
             stop('tevu ended with status 0 but wrote something else than its two lines: '
                 + JSON.stringify(out + err));
