@@ -224,10 +224,10 @@ function runPage() {
     };
 
     // A run that ends otherwise than with tevu's two lines and status 0
-    // shows the failure alone, whatever it printed.
+    // shows the failure alone, whatever it printed (the result is hidden
+    // from the run's start).
     const stop = (text) => {
         finish();
-        hideResult();
         element('lines').hidden = true;
         setState('');
         showFailure(text);
