@@ -248,7 +248,8 @@ function runPage() {
     const listRun = (figure, date) => {
         runs.push(figure);
         // The date may break after its T on a narrow screen.
-        const cells = [[String(runs.length)], [figure], [date.slice(0, 11), document.createElement('wbr'), date.slice(11)]];
+        const cells = [[String(runs.length)], [figure],
+                       [date.slice(0, 11), document.createElement('wbr'), date.slice(11)]];
         const row = document.createElement('tr');
         for (const content of cells) {
             const cell = document.createElement('td');
