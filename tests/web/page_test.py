@@ -627,10 +627,13 @@ def check_controlled_result(driver, failures, what, runs, figure, date, announce
     found, _ = check_result(driver, failures, runs, what)
     failures.check(found == str(figure),
                    f"{what}: the figure is {found}, not the {figure} microseconds the clock let pass")
-    failures.check(text_of(driver, "date") == date, f"{what}: the date is {text_of(driver, 'date')!r}, not {date}")
-    dates = [row.find_elements(By.TAG_NAME, "td")[2].text for row in driver.find_elements(By.CSS_SELECTOR, "#runs tr")]
+    failures.check(text_of(driver, "date") == date,
+                   f"{what}: the date is {text_of(driver, 'date')!r}, not {date}")
+    dates = [row.find_elements(By.TAG_NAME, "td")[2].text
+             for row in driver.find_elements(By.CSS_SELECTOR, "#runs tr")]
     failures.check(dates[-1:] == [date], f"{what}: the runs listed finished at {dates}")
-    expected = ["state: Running the battery.", f"state: Done: run {runs} took {figure} µs, {seconds_of(str(figure))}."]
+    expected = ["state: Running the battery.",
+                f"state: Done: run {runs} took {figure} µs, {seconds_of(str(figure))}."]
     failures.check(announced == expected, f"{what}: announced {announced}, not the start and the end")
 
 
@@ -672,14 +675,15 @@ def check_controlled_runs(driver, server, failures):
             "return document.getElementById('clock').closest("
             "'[aria-live], [role=status], [role=alert], [role=log], [role=timer], [role=marquee]') === null"),
             "the running clock is inside a live region")
-        failures.check(driver.execute_script("return window.tevuAnnounced") == ["state: Running the battery."],
-                       f"more than the start announced while the clock ran: "
-                       f"{driver.execute_script('return window.tevuAnnounced')}")
+        announced = driver.execute_script("return window.tevuAnnounced")
+        failures.check(announced == ["state: Running the battery."],
+                       f"more than the start announced while the clock ran: {announced}")
 
     # By keyboard: Enter on Run, and once the run is over focus is still
     # there and Enter runs again.
-    announced = controlled_run(driver, server, failures, "controlled run 2", lambda: button.send_keys(Keys.ENTER),
-                               runs[1], ["4567890"], clock_outside_live_regions)
+    announced = controlled_run(driver, server, failures, "controlled run 2",
+                               lambda: button.send_keys(Keys.ENTER), runs[1], ["4567890"],
+                               clock_outside_live_regions)
     check_controlled_result(driver, failures, "controlled run 2", 2, *runs[1], announced)
     focused = driver.execute_script("return document.activeElement.id")
     failures.check(focused == "run", f"after a keyboard run the focus is on {focused!r}, not on Run")
@@ -783,7 +787,8 @@ def main():
             before, after = run_once(driver, failures)
             _, line = check_result(driver, failures, 1)
             date = text_of(driver, "date")
-            failures.check(before.strftime("%Y-%m-%dT%H:%M:%SZ") <= date <= after.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            iso = "%Y-%m-%dT%H:%M:%SZ"
+            failures.check(before.strftime(iso) <= date <= after.strftime(iso),
                            f"the date {date} is not between the press {before} and the end {after}")
             if line is not None:
                 check_copy(driver, failures, page.url, line)
