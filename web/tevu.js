@@ -156,14 +156,44 @@ function runWorker() {
 // ---------------------------------------------------------------------------
 // The page.
 
+// A figure in microseconds with its digits in groups of three, thin spaces
+// between them: 4567890 reads 4 567 890.
+function groupedDigits(figure) {
+    return figure.replace(/\B(?=([0-9]{3})+$)/g, '\u2009');
+}
+
+// The figure in seconds, two decimals: 4567890 reads 4.57 s.
+function inSeconds(figure) {
+    return `${(Number(figure) / 1e6).toFixed(2)} s`;
+}
+
+// The median of figures (decimal strings), as tevu-rate takes it: the middle
+// one, or of an even number halfway between the middle two, rounded down.
+function medianOf(figures) {
+    const sorted = figures.map(BigInt).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+    const lower = sorted[Math.floor((sorted.length - 1) / 2)];
+    const upper = sorted[Math.floor(sorted.length / 2)];
+    return String(lower + (upper - lower) / 2n);
+}
+
+// The folder of a page opened as a file, as the system names it.
+function folderOf(location) {
+    const path = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''));
+    return /^\/[A-Za-z]:\//.test(path) ? path.slice(1).replaceAll('/', '\\') : path;
+}
+
 function runPage() {
     const element = (id) => document.getElementById(id);
     const version = document.querySelector('meta[name="tevu-version"]').content;
     const runButton = element('run');
     const runs = [];
     let worker = null;
-    let current = null;  // the run in progress: { out, err, started, ticker }
+    let current = null;  // the run in progress: { out, err, ticker }
 
+    // The status is a live region: what it says is announced, so it says
+    // three things only, the start, the end and the page's readiness. A
+    // failure is announced by the failure's own alert, and the running clock
+    // stands outside both.
     const setState = (text) => {
         element('state').textContent = text;
     };
@@ -173,56 +203,100 @@ function runPage() {
         element('failure').hidden = false;
     };
 
+    // While a run runs, and after a failure, nothing but the list of runs
+    // shows an earlier figure: the result is hidden and its copy line
+    // emptied, so that no old result can be copied as a new one.
+    const hideResult = () => {
+        element('result').hidden = true;
+        element('line').value = '';
+        element('copied').textContent = '';
+    };
+
+    // The button stays focusable while a run runs (aria-disabled, not
+    // disabled): a keyboard user's focus stays on it, and Enter runs again.
     const finish = () => {
         if (current !== null) {
             clearInterval(current.ticker);
         }
         current = null;
-        document.body.classList.remove('running');
-        document.body.removeAttribute('aria-busy');
-        runButton.disabled = false;
+        element('clock').hidden = true;
+        runButton.removeAttribute('aria-disabled');
+    };
+
+    // A run that ends otherwise than with tevu's two lines and status 0
+    // shows the failure alone, whatever it printed (the result is hidden
+    // from the run's start).
+    const stop = (text) => {
+        finish();
+        element('lines').hidden = true;
+        setState('');
+        showFailure(text);
     };
 
     // A failure of the worker itself, or of the module in it, ends the run;
     // the next press starts a fresh worker.
     const fail = (text) => {
-        finish();
         if (worker !== null) {
             worker.terminate();
             worker = null;
         }
-        setState('Stopped.');
-        showFailure(text);
+        stop(text);
     };
 
     const report = (out) => /^tevu estimating\.\.\.\ntime consumption: ([0-9]+)\n$/.exec(out);
 
-    const showResult = (out, figure) => {
-        const finished = new Date();
-        const date = finished.toISOString().replace(/\.[0-9]+Z$/, 'Z');
+    const listRun = (figure, date) => {
+        runs.push(figure);
+        // The date may break after its T on a narrow screen.
+        const cells = [[String(runs.length)], [figure],
+                       [date.slice(0, 11), document.createElement('wbr'), date.slice(11)]];
+        const row = document.createElement('tr');
+        for (const content of cells) {
+            const cell = document.createElement('td');
+            cell.append(...content);
+            row.append(cell);
+        }
+        row.children[1].className = 'number';
+        element('runs').append(row);
+        element('history').hidden = false;
+        if (runs.length >= 3) {
+            element('median-of').textContent = `Median of ${runs.length}`;
+            element('median').textContent = medianOf(runs);
+            element('summary').hidden = false;
+        }
+    };
+
+    const showResult = (figure) => {
+        const date = new Date().toISOString().replace(/\.[0-9]+Z$/, 'Z');
         const cores = navigator.hardwareConcurrency ?? 'not told';
-        runs.push({ figure, date });
-        element('lines').textContent = out;
-        element('figure').textContent = figure;
+        element('figure').textContent = groupedDigits(figure);
+        element('seconds').textContent = inSeconds(figure);
         element('agent').textContent = navigator.userAgent;
         element('cores').textContent = String(cores);
         element('date').textContent = date;
         element('line').value = `tevu ${version} (WebAssembly, in a browser): time consumption: ${figure}`
             + ` | ${navigator.userAgent} | ${cores} logical processors | ${date}`;
-        element('copied').textContent = '';
         element('result').hidden = false;
+        listRun(figure, date);
+    };
 
-        const row = document.createElement('tr');
-        for (const [text, number] of [[String(runs.length), false], [figure, true], [date, false]]) {
-            const cell = document.createElement('td');
-            cell.textContent = text;
-            if (number) {
-                cell.className = 'number';
-            }
-            row.append(cell);
+    const ended = (status) => {
+        const { out, err } = current;
+        const reported = report(out);
+        if (status === 0 && reported !== null && err === '') {
+            finish();
+            setState(`Done: run ${runs.length + 1} took ${reported[1]} µs, ${inSeconds(reported[1])}.`);
+            showResult(reported[1]);
+            return;
         }
-        element('runs').append(row);
-        element('history').hidden = false;
+        if (status !== 0) {
+            const after = reported !== null ? ' after printing its report, whose figure does not count' : '';
+            stop(`tevu ended with status ${status}${after}, `
+                + (err !== '' ? `saying: ${err.trim()}` : 'with no message.'));
+        } else {
+            stop('tevu ended with status 0 but wrote something else than its two lines: '
+                + JSON.stringify(out + err));
+        }
     };
 
     const received = ({ data }) => {
@@ -235,22 +309,7 @@ function runPage() {
                 element('lines').textContent = current.out;
             }
         } else if (data.kind === 'exit') {
-            const { out, err } = current;
-            const reported = report(out);
-            finish();
-            if (data.status === 0 && reported !== null && err === '') {
-                setState(`Done: run ${runs.length + 1} took ${reported[1]} µs.`);
-                showResult(out, reported[1]);
-                return;
-            }
-            setState('Stopped.');
-            if (data.status !== 0) {
-                showFailure(`tevu ended with status ${data.status}, `
-                    + (err !== '' ? `saying: ${err.trim()}` : 'with no message.'));
-            } else {
-                showFailure(`tevu ended with status 0 but wrote something else than its two lines: `
-                    + JSON.stringify(out + err));
-            }
+            ended(data.status);
         } else if (data.kind === 'failure') {
             const what = {
                 load: 'tevu.wasm could not be loaded or compiled',
@@ -266,8 +325,8 @@ function runPage() {
         worker = new Worker('tevu.js');
         worker.onmessage = received;
         worker.onmessageerror = () => fail('A message from the worker could not be read.');
-        // A worker that cannot start (a page opened from a file rather than a
-        // web server, a script the server does not send) says so here.
+        // A worker that cannot start (a script the server does not send)
+        // says so here.
         worker.onerror = (event) => {
             event.preventDefault();
             fail('The Web Worker that runs tevu could not start or stopped'
@@ -278,10 +337,11 @@ function runPage() {
     };
 
     runButton.addEventListener('click', () => {
-        if (current !== null) {
+        if (current !== null || runButton.disabled) {
             return;
         }
         element('failure').hidden = true;
+        hideResult();
         try {
             if (worker === null) {
                 startWorker();
@@ -291,18 +351,20 @@ function runPage() {
             return;
         }
         const started = performance.now();
+        const clock = element('clock');
         current = {
             out: '',
             err: '',
             ticker: setInterval(() => {
-                setState(`Running the battery: ${((performance.now() - started) / 1000).toFixed(1)} s`);
+                clock.textContent = `${((performance.now() - started) / 1000).toFixed(1)} s`;
             }, 100),
         };
-        runButton.disabled = true;
-        document.body.classList.add('running');
-        document.body.setAttribute('aria-busy', 'true');
+        runButton.setAttribute('aria-disabled', 'true');
         element('lines').textContent = '';
-        setState('Running the battery: 0.0 s');
+        element('lines').hidden = false;
+        clock.textContent = '0.0 s';
+        clock.hidden = false;
+        setState('Running the battery.');
         worker.postMessage('run');
     });
 
@@ -320,6 +382,16 @@ function runPage() {
         }
     });
 
+    // A page opened as a file (from a file manager, after unpacking) can
+    // start no worker: the browser gives it no origin. It says how to serve
+    // its folder, and its button stays disabled.
+    if (location.protocol === 'file:') {
+        runButton.disabled = true;
+        setState('Not served: tevu runs only from a web server.');
+        element('folder').textContent = folderOf(location);
+        element('serve').hidden = false;
+        return;
+    }
     if (typeof WebAssembly !== 'object' || typeof Worker !== 'function') {
         runButton.disabled = true;
         setState('Not available.');
