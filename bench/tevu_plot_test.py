@@ -661,19 +661,19 @@ class SweepPictures(unittest.TestCase):
         scaling = tevu_plot.kernel_scaling(tevu_plot.read_rate_report(SWEEP, self.json))
         words = [t for t, _, _ in texts]
         for kernel in BATTERY:
-            self.assertIn(f" {scaling[kernel]:.1f}\u00d7 of {copies}", words, kernel)
+            self.assertTrue(any(t.startswith(f"{scaling[kernel]:.1f}\u00d7 of {copies}") for t in words), kernel)
 
     def test_the_headline_names_the_machine_and_its_throughput(self):
         words = [t for t, _, _ in svg_texts(self.svg)]
         copies, throughput = sweep_throughputs(self.json)[-1]
-        headline = [t for t in words if t.startswith("sweep-2.json: ") and "copies at once" in t]
+        headline = [t for t in words if "(sweep-2.json): " in t and "copies at once" in t]
         self.assertEqual(len(headline), 1, words)
         self.assertIn(self.json["context"]["cpu"], headline[0])
         self.assertIn(f"{copies} copies at once do {throughput:.2f}\u00d7 one copy's work", headline[0])
 
     def test_two_reports_are_two_curves_with_their_own_headlines(self):
         words = [t for t, _, _ in svg_texts(self.two)]
-        headlines = [t for t in words if t.startswith(("sweep-2.json: ", "machine-b.json: ")) and "copies at once" in t]
+        headlines = [t for t in words if ("(sweep-2.json): " in t or "(machine-b.json): " in t) and "copies at once" in t]
         self.assertEqual(len(headlines), 2, words)
         self.assertTrue(any("machine-b" in t for t in words))
         self.assertEqual(sorted(t for t in words if t in BATTERY), sorted(BATTERY))
@@ -702,8 +702,8 @@ class SweepBadInput(unittest.TestCase):
             ("a tevu-bench report after a sweep", [SWEEP, BASELINE],
              "release.json is not a tevu-rate report"),
             ("a sweep after a tevu-bench report", [BASELINE, SWEEP], "sweep-2.json is a tevu-rate report"),
-            ("another format", [write("format.json", lambda r: r.update(format=2))],
-             "format.json is a tevu-rate report of format 2"),
+            ("another format", [write("format.json", lambda r: r.update(format=3))],
+             "format.json is a tevu-rate report of format 3"),
             ("a context without its build", [write("context.json", drop(lambda r: r["context"], "ext80"))],
              "context.json: its context lacks one of"),
             ("other kernels", [write("kernels.json", lambda r: r["kernels"].reverse())],
