@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 #
 # test_packages.sh CPACK BUILD OUTPUT: makes this build's .deb and .rpm
-# packages with cpack into the empty folder OUTPUT and checks every one of
-# them with check-package.sh. The test of the packages, as ctest runs it.
+# packages, and tevu-plot's, with cpack into the empty folder OUTPUT and
+# checks every one of them with check-package.sh. The test of the packages, as ctest runs it.
 
 set -euo pipefail
 
@@ -31,6 +31,17 @@ for generator in DEB RPM; do
             > "$output/cpack-$generator.log" 2>&1; then
         cat "$output/cpack-$generator.log" >&2
         echo "$program: cpack -G $generator failed" >&2
+        exit 1
+    fi
+done
+
+# tevu-plot's package, the same on every processor, which a release makes
+# once, from one target's build.
+for generator in DEB RPM; do
+    if ! "$cpack" -G "$generator" -D CPACK_COMPONENTS_ALL=plot -B "$output" \
+            --config "$build/CPackConfig.cmake" > "$output/cpack-plot-$generator.log" 2>&1; then
+        cat "$output/cpack-plot-$generator.log" >&2
+        echo "$program: cpack -G $generator -D CPACK_COMPONENTS_ALL=plot failed" >&2
         exit 1
     fi
 done
