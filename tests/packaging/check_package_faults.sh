@@ -28,7 +28,7 @@
 #   plot-program-broken    /usr/bin/tevu-plot failing as it starts (a module
 #                          it cannot import)
 #   plot-no-scipy          the .deb without its Recommends: python3-scipy
-#   tevu-no-plot           tevu's .deb without its Suggests: tevu-plot
+#   bench-no-plot          tevu-bench's .deb without its Recommends: tevu-plot
 
 set -euo pipefail
 
@@ -127,8 +127,10 @@ plant_plot_fault() {
     plot_name=$(basename "${plot_deb[0]}")
     case "$fault" in
         plot-elf-inside)
+            # The ELF header of a 64-bit little-endian AArch64 program (machine
+            # 183): enough for what reads it, and quick for lintian.
             expected='holds /usr/bin/tevu-plot, built for a processor, in a package labelled all'
-            repack "${plot_deb[0]}" "$scratch/$plot_name" cp "$build/tevu" usr/bin/tevu-plot ;;
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c 'printf "\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000" > usr/bin/tevu-plot' ;;
         plot-program-left-out)
             expected='has no /usr/bin/tevu-plot, which packaging/plot-files.tsv lists'
             repack "${plot_deb[0]}" "$scratch/$plot_name" \
@@ -140,10 +142,16 @@ plant_plot_fault() {
         plot-no-scipy)
             expected='does not recommend or suggest python3-scipy'
             repack "${plot_deb[0]}" "$scratch/$plot_name" sed -i '/^Recommends: /d' DEBIAN/control ;;
-        tevu-no-plot)
-            expected='does not suggest tevu-plot'
-            plot_name=$(basename "${tevu_deb[0]}")
-            repack "${tevu_deb[0]}" "$scratch/$plot_name" sed -i '/^Suggests: /d' DEBIAN/control ;;
+        bench-no-plot)
+            # (tevu's Suggests: has the same check; tevu-bench's package
+            # runs no battery.)
+            if [ ${#bench_deb[@]} -ne 1 ]; then
+                echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
+                exit 2
+            fi
+            expected='does not recommend tevu-plot'
+            plot_name=$(basename "${bench_deb[0]}")
+            repack "${bench_deb[0]}" "$scratch/$plot_name" sed -i '/^Recommends: /d' DEBIAN/control ;;
         *)
             echo "$program: no fault named $fault" >&2
             exit 2 ;;
@@ -234,7 +242,7 @@ case "$fault" in
         bench_name=$(basename "${bench_deb[0]}")
         repack "${bench_deb[0]}" "$scratch/$bench_name" cp "$scratch/software" usr/bin/tevu-bench
         set -- "$scratch/$bench_name" ;;
-    plot-* | tevu-no-plot)
+    plot-* | bench-no-plot)
         plant_plot_fault
         set -- "${checked[@]}" ;;
     *)
