@@ -209,11 +209,10 @@ deb_field() {
 }
 
 check_dependencies() {
-    local depends recommends wanted extra
+    local depends wanted extra
     case "$package_file" in
         *.deb)
             depends=$(deb_field Depends)
-            recommends=$(deb_field Recommends)
             if [ "$package_name" = tevu ]; then
                 extra=$(printf '%s\n' "$depends" | grep -vxE 'libc6|libstdc\+\+6|libgcc-s1')
                 wanted="libc6"
