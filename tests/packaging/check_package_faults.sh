@@ -28,6 +28,9 @@
 #   plot-program-broken    /usr/bin/tevu-plot failing as it starts (a module
 #                          it cannot import)
 #   plot-no-scipy          the .deb without its Recommends: python3-scipy
+#   plot-extra-dependency  the .deb depending on a library besides Python's modules
+#   plot-draws-no-png      /usr/bin/tevu-plot that answers --help but writes its
+#                          picture as no PNG
 #   bench-no-plot          tevu-bench's .deb without its Recommends: tevu-plot
 
 set -euo pipefail
@@ -142,6 +145,15 @@ plant_plot_fault() {
         plot-no-scipy)
             expected='does not recommend or suggest python3-scipy'
             repack "${plot_deb[0]}" "$scratch/$plot_name" sed -i '/^Recommends: /d' DEBIAN/control ;;
+        plot-extra-dependency)
+            expected='depends on more than Python 3, matplotlib and numpy: libpng16-16'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" \
+                sed -i 's/^Depends: /Depends: libpng16-16, /' DEBIAN/control ;;
+        plot-draws-no-png)
+            expected='the packaged tevu-plot draws bench/recorded/sweep-2.json as no PNG'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c '
+                printf "%s\n" "#!/bin/sh" "[ \"\$1\" != --help ] || exec echo \"usage: tevu-plot [-o OUTPUT]\"" \
+                    "echo \"<svg/>\" > \"\$2\"" > usr/bin/tevu-plot' ;;
         bench-no-plot)
             # (tevu's Suggests: has the same check; tevu-bench's package
             # runs no battery.)
