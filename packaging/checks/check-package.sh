@@ -488,9 +488,11 @@ check_listed_files() {
 
 # Each program answers --help with its usage, run as a user runs it (its
 # #! line names the system's Python), and tevu-plot draws a recorded sweep
-# as a PNG.
+# as a PNG. The .deb and the .rpm carry the same tevu-plot, byte for byte: a
+# tevu-plot that has drawn here once is not run again.
+declare -A plot_drew=()
 check_plot_programs_run() {
-    local path name output status
+    local path name output status sum
     while IFS= read -r path; do
         [[ $path == /usr/bin/* && -f $root$path ]] || continue
         name=$(basename "$path")
@@ -502,10 +504,15 @@ check_plot_programs_run() {
         fi
     done < <(listed_files)
     [ -f "$root/usr/bin/tevu-plot" ] || return
+    sum=$(sha256sum <"$root/usr/bin/tevu-plot")
+    sum=${sum%% *}
+    [ -z "${plot_drew[$sum]:-}" ] || return
     if ! "$root/usr/bin/tevu-plot" -o "$scratch/sweep.png" "$recorded_sweep" 2>"$scratch/run.err"; then
         fail "the packaged tevu-plot cannot draw bench/recorded/sweep-2.json: $(cat "$scratch/run.err")"
     elif [ "$(head -c 8 "$scratch/sweep.png" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
         fail "the packaged tevu-plot draws bench/recorded/sweep-2.json as no PNG"
+    else
+        plot_drew[$sum]=$package_file
     fi
 }
 
