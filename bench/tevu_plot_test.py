@@ -15,6 +15,7 @@ import contextlib
 import copy
 import io
 import json
+import math
 import os
 import statistics
 import struct
@@ -24,6 +25,9 @@ import tempfile
 import types
 import unittest
 import xml.etree.ElementTree as ElementTree
+
+from matplotlib.patches import Rectangle
+from matplotlib.text import Text
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PLOT = os.path.join(HERE, "tevu-plot")
@@ -175,6 +179,20 @@ def png_size(path):
     if header[:8] != b"\x89PNG\r\n\x1a\n" or header[12:16] != b"IHDR":
         raise AssertionError(f"{path} is no PNG")
     return struct.unpack(">II", header[16:24])
+
+
+def rendered(figure):
+    """A renderer of the figure, drawn once, for the places of its texts."""
+    from matplotlib.backends.backend_agg import FigureCanvasAgg
+    canvas = FigureCanvasAgg(figure)
+    canvas.draw()
+    return canvas.get_renderer()
+
+
+def overlapping(extents):
+    """The pairs of (name, extent) whose extents overlap."""
+    return [(a, b) for i, (a, first) in enumerate(extents) for b, second in extents[i + 1:]
+            if first.overlaps(second)]
 
 
 class ComputedFigures(unittest.TestCase):
@@ -435,6 +453,48 @@ class Pictures(unittest.TestCase):
         self.assertTrue(any("not in partial.json" in t for t in words), words)
 
 
+class ComparisonTicks(unittest.TestCase):
+    """The ratio axis of the comparison keeps its tick labels apart over a
+    narrow range and over a wide one."""
+
+    def test_ticks_keep_their_room_over_any_range(self):
+        inches = 7.8
+        for extent in (1.4, 2.0, 5.6, 11.2):
+            with self.subTest(extent=extent):
+                ticks = tevu_plot.ratio_ticks(extent, inches)
+                self.assertIn(1, ticks)
+                self.assertEqual(ticks, sorted(ticks))
+                self.assertTrue(all(1 / extent <= t <= extent for t in ticks), ticks)
+                places = [(math.log(t) / math.log(extent) + 1) / 2 * inches for t in ticks]
+                gaps = [b - a for a, b in zip(places, places[1:])]
+                self.assertGreaterEqual(min(gaps), tevu_plot.RATIO_TICK_ROOM - 1e-9, ticks)
+                # Both sides carry ticks: the range is read, not only its middle.
+                self.assertTrue(any(t < 1 for t in ticks) and any(t > 1 for t in ticks), ticks)
+
+    def test_labels_from_a_fifth_to_five_times_do_not_run_into_each_other(self):
+        base = read_json(BASELINE)
+        wide = copy.deepcopy(base)
+        for b in wide["benchmarks"]:
+            if b["run_name"] == BATTERY[0]:
+                b["real_time"] *= 5
+            elif b["run_name"] == BATTERY[-1]:
+                b["real_time"] *= 0.2
+        scratch = Scratch()
+        self.addCleanup(scratch.cleanup)
+        reports = [tevu_plot.read_report(scratch.write("a.json", base)),
+                   tevu_plot.read_report(scratch.write("b.json", wide))]
+        figure = tevu_plot.comparison_figure(reports, tevu_plot.compare_reports(reports, None))
+        renderer = rendered(figure)
+        axes = figure.axes[0]
+        low, high = axes.get_xlim()
+        self.assertLess(low, 0.2)
+        self.assertGreater(high, 5)
+        labels = [(label.get_text(), label.get_window_extent(renderer)) for label in axes.get_xticklabels()
+                  if label.get_visible() and label.get_text() and low <= label.get_position()[0] <= high]
+        self.assertGreaterEqual(len(labels), 5, labels)
+        self.assertEqual(overlapping(labels), [])
+
+
 class BadInput(unittest.TestCase):
     """Every refusal: a message on standard error, status 1, no picture."""
 
@@ -532,6 +592,7 @@ class BadInput(unittest.TestCase):
 # --- tevu-rate sweeps ---------------------------------------------------------
 
 SWEEP = os.path.join(RECORDED, "sweep-2.json")
+NOISY = os.path.join(RECORDED, "noisy-format-2.json")
 
 
 def sweep_throughputs(report):
@@ -600,6 +661,185 @@ class SweepFigures(unittest.TestCase):
         self.assertIn(f"ended within {(max(ends) - min(ends)) / 1000:.1f} ms", second)
 
 
+class SweepVerdicts(unittest.TestCase):
+    """The copies' spread, the kernels too short to judge, the names and the
+    noisy verdict, from the recorded sweep and the hand-made report of
+    format 2 (bench/recorded/noisy-format-2.json: two CPUs, the single copy
+    and a second baseline run, a step of one copy and one of two, the
+    second copy's heap kernels twice as slow, and two reasons for its
+    noisy verdict)."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.json = read_json(SWEEP)
+        cls.report = tevu_plot.read_rate_report(SWEEP, cls.json)
+        cls.noisy_json = read_json(NOISY)
+        cls.noisy = tevu_plot.read_rate_report(NOISY, cls.noisy_json)
+
+    def test_each_kernels_spread_runs_from_its_slowest_copy_to_its_fastest(self):
+        for what, data, report in (("recorded", self.json, self.report), ("format 2", self.noisy_json, self.noisy)):
+            spread = tevu_plot.kernel_spread(report)
+            self.assertEqual(list(spread), BATTERY, what)
+            for index, kernel in enumerate(BATTERY):
+                times = [run["kernel_us"][index] for run in data["steps"][-1]["runs"]]
+                alone = data["single"]["kernel_us"][index]
+                low, high = spread[kernel]
+                self.assertAlmostEqual(low, alone / max(times), delta=1e-12, msg=f"{what} {kernel}")
+                self.assertAlmostEqual(high, alone / min(times), delta=1e-12, msg=f"{what} {kernel}")
+        # The second copy's heap kernels took twice as long: half the ideal.
+        self.assertAlmostEqual(tevu_plot.kernel_spread(self.noisy)[BATTERY[-1]][0], 0.5, delta=1e-12)
+
+    def test_kernels_under_a_millisecond_alone_are_too_short_to_judge(self):
+        for what, data, report in (("recorded", self.json, self.report), ("format 2", self.noisy_json, self.noisy)):
+            expected = {k for k, us in zip(BATTERY, data["single"]["kernel_us"]) if us < 1000}
+            # A fixture of only short or only long kernels cannot tell the
+            # bound from a constant.
+            self.assertTrue(0 < len(expected) < len(BATTERY), what)
+            self.assertEqual(tevu_plot.too_short(report), expected, what)
+        # The bound itself: 999 us is too short, 1000 us is not (the sum
+        # kept by the ninth kernel, whose time is long either way).
+        def at_the_bound(r):
+            times = r["single"]["kernel_us"]
+            total = sum(times)
+            times[0], times[4] = 999, 1000
+            times[8] += total - sum(times)
+        edge = tevu_plot.read_rate_report("edge.json", edited(self.json, at_the_bound))
+        self.assertIn(BATTERY[0], tevu_plot.too_short(edge))
+        self.assertNotIn(BATTERY[4], tevu_plot.too_short(edge))
+
+    def test_a_report_is_named_by_its_host_and_date(self):
+        cases = [
+            ("recorded", "2026-12-26T04:21:23+00:00", "vm, 2026-12-26 04:21:23 UTC (x.json)"),
+            ("another zone, told in UTC", "2026-12-26T05:21:23+01:00", "vm, 2026-12-26 04:21:23 UTC (x.json)"),
+            ("no zone: as given", "2026-12-26T04:21:23", "vm, 2026-12-26T04:21:23 (x.json)"),
+            ("not a date: as given", "yesterday", "vm, yesterday (x.json)"),
+            ("no date", None, "vm, date not recorded (x.json)"),
+        ]
+        for what, date, title in cases:
+            with self.subTest(what):
+                def change(r):
+                    if date is None:
+                        del r["context"]["date"]
+                    else:
+                        r["context"]["date"] = date
+                report = tevu_plot.read_rate_report("some/x.json", edited(self.json, change))
+                self.assertEqual(report.title, title)
+
+    def test_a_report_of_format_2_gives_its_verdict_and_format_1_none(self):
+        self.assertIs(self.noisy.noisy, True)
+        self.assertEqual(self.noisy.noise_reasons, self.noisy_json["noise_reasons"])
+        self.assertIsNone(self.report.noisy)
+        clean = edited(self.noisy_json, lambda r: r.update(noisy=False, noise_reasons=[]))
+        self.assertIs(tevu_plot.read_rate_report("clean.json", clean).noisy, False)
+        lines = tevu_plot.noise_lines(self.noisy)
+        self.assertTrue(lines[0].lstrip().startswith("Noisy"), lines)
+        joined = " ".join(line.strip() for line in lines)
+        for reason in self.noisy_json["noise_reasons"]:
+            self.assertIn(reason, joined)
+        self.assertEqual(tevu_plot.noise_lines(self.report), [])
+        self.assertEqual(tevu_plot.noise_lines(tevu_plot.read_rate_report("clean.json", clean)), [])
+
+
+class SweepPictureContents(unittest.TestCase):
+    """What the sweep picture holds, read from its artists: three recorded
+    sweeps of one host, told apart by their dates, and the noisy report."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.paths = [os.path.join(RECORDED, f"sweep-{n}.json") for n in (1, 2, 3)]
+        cls.data = [read_json(path) for path in cls.paths]
+        cls.reports = [tevu_plot.read_rate_report(p, d) for p, d in zip(cls.paths, cls.data)]
+        cls.figure = tevu_plot.sweep_figure(cls.reports)
+        cls.renderer = rendered(cls.figure)
+        cls.curve, cls.bars = cls.figure.axes
+
+    def artist(self, kind, gid):
+        found = [a for a in self.bars.get_children() if isinstance(a, kind) and a.get_gid() == gid]
+        self.assertEqual(len(found), 1, gid)
+        return found[0]
+
+    def test_each_bar_carries_its_copies_spread(self):
+        from matplotlib.lines import Line2D
+        for index, data in enumerate(self.data):
+            for position, kernel in enumerate(BATTERY):
+                times = [run["kernel_us"][position] for run in data["steps"][-1]["runs"]]
+                alone = data["single"]["kernel_us"][position]
+                line = self.artist(Line2D, f"spread {kernel} {index}")
+                low, high = line.get_xdata()
+                self.assertAlmostEqual(low, alone / max(times), delta=1e-12, msg=kernel)
+                self.assertAlmostEqual(high, alone / min(times), delta=1e-12, msg=kernel)
+                # The whisker is drawn through its bar's middle.
+                bar = self.artist(Rectangle, f"bar {kernel} {index}")
+                self.assertAlmostEqual(line.get_ydata()[0], bar.get_y() + bar.get_height() / 2, delta=1e-9)
+
+    def test_kernels_too_short_to_judge_are_pale_and_say_so(self):
+        for index, data in enumerate(self.data):
+            for position, kernel in enumerate(BATTERY):
+                short = data["single"]["kernel_us"][position] < 1000
+                value = self.artist(Text, f"value {kernel} {index}").get_text()
+                self.assertEqual("too short to judge" in value, short, f"{kernel}: {value}")
+                self.assertEqual(self.artist(Rectangle, f"bar {kernel} {index}").get_alpha() < 1, short, kernel)
+
+    def test_a_legend_names_each_report_by_its_host_and_date(self):
+        self.assertEqual(len(self.figure.legends), 1)
+        entries = [t.get_text() for t in self.figure.legends[0].get_texts()]
+        self.assertEqual(entries, [f"vm, {d['context']['date'][:10]} {d['context']['date'][11:19]} UTC "
+                                   f"({os.path.basename(p)})" for p, d in zip(self.paths, self.data)])
+        self.assertEqual(len(set(entries)), 3)
+        # No footnote in a typewriter face: the only monospace texts are the
+        # kernels' names beside the bars.
+        texts = self.figure.findobj(Text)
+        monospace = {t.get_text() for t in texts if "monospace" in t.get_fontfamily() and t.get_text()}
+        self.assertEqual(monospace, set(BATTERY))
+
+    def test_value_labels_stay_clear_of_the_ideal_line(self):
+        from matplotlib.lines import Line2D
+        ideal = self.artist(Line2D, "ideal")
+        ideal_x = self.bars.transData.transform((ideal.get_xdata()[0], 0))[0]
+        shares = [self.artist(Rectangle, f"bar {k} {i}").get_width() for k in BATTERY for i in range(3)]
+        # Bars end close to and past the ideal, where a label beside its
+        # bar's end would cross the line.
+        self.assertTrue(any(abs(share - 1) < 0.05 for share in shares))
+        values = [self.artist(Text, f"value {k} {i}") for k in BATTERY for i in range(3)]
+        for value in values:
+            extent = value.get_window_extent(self.renderer)
+            self.assertGreater(extent.x0, ideal_x, value.get_text())
+            for share in shares:
+                self.assertGreater(extent.x0, self.bars.transData.transform((share, 0))[0], value.get_text())
+        self.assertEqual(overlapping([(v.get_text() + v.get_gid(), v.get_window_extent(self.renderer))
+                                      for v in values]), [])
+
+    def test_axis_labels_are_plain_words(self):
+        for axes in (self.curve, self.bars):
+            for label in (axes.get_xlabel(), axes.get_ylabel()):
+                if label:
+                    self.assertRegex(label, r"^[A-Za-z][A-Za-z ,']*$")
+        self.assertTrue(self.curve.get_ylabel() and self.bars.get_xlabel())
+
+    def test_the_headline_says_when_a_report_is_noisy(self):
+        noisy_json = read_json(NOISY)
+        clean_json = edited(noisy_json, lambda r: r.update(noisy=False, noise_reasons=[]))
+        cases = [
+            ("noisy, beside a report of format 1", [(NOISY, noisy_json), (SWEEP, read_json(SWEEP))],
+             noisy_json["noise_reasons"]),
+            ("clean, of format 2", [("clean.json", clean_json)], []),
+            ("of format 1", [(SWEEP, read_json(SWEEP))], []),
+        ]
+        for what, given, reasons in cases:
+            with self.subTest(what):
+                figure = tevu_plot.sweep_figure([tevu_plot.read_rate_report(p, d) for p, d in given])
+                red = [t.get_text() for t in figure.texts if t.get_color() == tevu_plot.SWEEP_NOISY_COLOUR]
+                self.assertEqual(bool(red), bool(reasons), red)
+                said = " ".join(line.strip() for line in red)
+                for reason in reasons:
+                    self.assertIn(reason, said)
+                if red:
+                    # Right under its own report's headline.
+                    texts = [t.get_text() for t in figure.texts]
+                    first = texts.index(red[0])
+                    self.assertIn("(noisy-format-2.json)", texts[first - 2])
+
+
 class SweepPictures(unittest.TestCase):
     """The picture of a sweep, drawn as a user draws it."""
 
@@ -661,19 +901,19 @@ class SweepPictures(unittest.TestCase):
         scaling = tevu_plot.kernel_scaling(tevu_plot.read_rate_report(SWEEP, self.json))
         words = [t for t, _, _ in texts]
         for kernel in BATTERY:
-            self.assertIn(f" {scaling[kernel]:.1f}\u00d7 of {copies}", words, kernel)
+            self.assertTrue(any(t.startswith(f"{scaling[kernel]:.1f}\u00d7 of {copies}") for t in words), kernel)
 
     def test_the_headline_names_the_machine_and_its_throughput(self):
         words = [t for t, _, _ in svg_texts(self.svg)]
         copies, throughput = sweep_throughputs(self.json)[-1]
-        headline = [t for t in words if t.startswith("sweep-2.json: ") and "copies at once" in t]
+        headline = [t for t in words if "(sweep-2.json): " in t and "copies at once" in t]
         self.assertEqual(len(headline), 1, words)
         self.assertIn(self.json["context"]["cpu"], headline[0])
         self.assertIn(f"{copies} copies at once do {throughput:.2f}\u00d7 one copy's work", headline[0])
 
     def test_two_reports_are_two_curves_with_their_own_headlines(self):
         words = [t for t, _, _ in svg_texts(self.two)]
-        headlines = [t for t in words if t.startswith(("sweep-2.json: ", "machine-b.json: ")) and "copies at once" in t]
+        headlines = [t for t in words if ("(sweep-2.json): " in t or "(machine-b.json): " in t) and "copies at once" in t]
         self.assertEqual(len(headlines), 2, words)
         self.assertTrue(any("machine-b" in t for t in words))
         self.assertEqual(sorted(t for t in words if t in BATTERY), sorted(BATTERY))
@@ -702,8 +942,14 @@ class SweepBadInput(unittest.TestCase):
             ("a tevu-bench report after a sweep", [SWEEP, BASELINE],
              "release.json is not a tevu-rate report"),
             ("a sweep after a tevu-bench report", [BASELINE, SWEEP], "sweep-2.json is a tevu-rate report"),
-            ("another format", [write("format.json", lambda r: r.update(format=2))],
-             "format.json is a tevu-rate report of format 2"),
+            ("another format", [write("format.json", lambda r: r.update(format=3))],
+             "format.json is a tevu-rate report of format 3"),
+            ("format 2 without its verdict", [scratch.write("verdict.json", edited(read_json(NOISY), drop(lambda r: r, "noisy")))],
+             "verdict.json: a report of format 2 has noisy, true or false, and noise_reasons"),
+            ("format 2 with its verdict as text", [scratch.write("text.json", edited(read_json(NOISY), lambda r: r.update(noisy="true")))],
+             "text.json: a report of format 2 has noisy"),
+            ("format 2 with a reason that is no text", [scratch.write("reason.json", edited(read_json(NOISY), lambda r: r["noise_reasons"].append(7)))],
+             "reason.json: a report of format 2 has noisy"),
             ("a context without its build", [write("context.json", drop(lambda r: r["context"], "ext80"))],
              "context.json: its context lacks one of"),
             ("other kernels", [write("kernels.json", lambda r: r["kernels"].reverse())],

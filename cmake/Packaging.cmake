@@ -11,6 +11,10 @@
 #                        Benchmark; no .rpm, packaging/cpack/cpack_generator.cmake)
 #   cpack -G DEB, cpack -G RPM in the build folder; packaging/checks/check-package.sh
 #   checks the result.
+# One package the same on every processor, made once per release:
+#   component plot   ->  tevu-plot_<version>_all.deb, tevu-plot-<version>-1.noarch.rpm
+#   cpack -G DEB -D CPACK_COMPONENTS_ALL=plot (and -G RPM) in any Linux
+#   target's build folder (packaging/release/make-packages.sh).
 # Windows:
 #   cpack -G ZIP     ->  tevu-<version>-win64.zip
 # WASI: the release's web zip, tevu-<version>-web.zip, comes from
@@ -99,8 +103,17 @@ set(CPACK_COMPONENTS_ALL ${components})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 
+# tevu-plot's package: programs of the system's Python and their manual
+# pages, the files of packaging/plot-files.tsv, the same bytes on every
+# processor. Every Linux build installs them; the package is made once per
+# release, with CPACK_COMPONENTS_ALL=plot given to cpack, so a target's own
+# packages leave it out.
+tevu_install_listed_files(${PROJECT_SOURCE_DIR}/packaging/plot-files.tsv plot)
+set(packaged_components ${components} plot)
+
 set(CPACK_COMPONENT_TEVU_DISPLAY_NAME "tevu")
 set(CPACK_COMPONENT_BENCH_DISPLAY_NAME "tevu-bench")
+set(CPACK_COMPONENT_PLOT_DISPLAY_NAME "tevu-plot")
 
 set(tevu_summary "${PROJECT_DESCRIPTION}")
 set(tevu_description "${CPACK_PACKAGE_DESCRIPTION}")
@@ -109,8 +122,15 @@ string(JOIN "\n" bench_description
   "tevu-bench runs each of tevu's 22 kernels as a benchmark of its own, on"
   "the very kernel and heap code tevu runs, and reports it in Google"
   "Benchmark's formats; tevu-extended-bench times the operations of tevu's"
-  "software 80-bit extended real, beside the x87's on x86; tevu-plot draws"
-  "two or more tevu-bench reports as one picture of where machines differ.")
+  "software 80-bit extended real, beside the x87's on x86. tevu-plot, in"
+  "its own package, draws two or more of its reports as one picture.")
+set(plot_summary "Pictures of tevu-rate sweeps and tevu-bench comparisons")
+string(JOIN "\n" plot_description
+  "tevu-plot draws the JSON reports of tevu-rate as a picture of how a"
+  "machine scales, copy by copy and kernel by kernel, and two or more"
+  "reports of tevu-bench as one picture of where machines differ. It runs"
+  "on the system's Python with matplotlib and numpy; with scipy it marks"
+  "the differences that stand out from the noise.")
 
 # --- Documents: copyright, changelogs, lintian overrides. -------------------
 set(notes "${CMAKE_BINARY_DIR}/packaging")
@@ -134,7 +154,8 @@ add_custom_target(tevu_release_notes ALL
 # Each package has its own documentation folder, as Debian wants.
 set(tevu_package_name tevu)
 set(bench_package_name tevu-bench)
-foreach(component IN LISTS components)
+set(plot_package_name tevu-plot)
+foreach(component IN LISTS packaged_components)
   set(package ${${component}_package_name})
   install(FILES "${notes}/copyright" "${notes}/changelog.gz"
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})
@@ -155,13 +176,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_TEVU_PACKAGE_NAME tevu)
 set(CPACK_DEBIAN_TEVU_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_TEVU_DESCRIPTION "${tevu_summary}\n${tevu_description}")
+set(CPACK_DEBIAN_TEVU_PACKAGE_SUGGESTS "tevu-plot")
 set(CPACK_DEBIAN_BENCH_PACKAGE_NAME tevu-bench)
 set(CPACK_DEBIAN_BENCH_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_BENCH_PACKAGE_SOURCE tevu)
 set(CPACK_DEBIAN_BENCH_DESCRIPTION "${bench_summary}\n${bench_description}")
+# tevu-plot draws tevu-bench's reports.
+set(CPACK_DEBIAN_BENCH_PACKAGE_RECOMMENDS "tevu-plot")
+set(CPACK_DEBIAN_PLOT_PACKAGE_NAME tevu-plot)
+set(CPACK_DEBIAN_PLOT_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PLOT_PACKAGE_SOURCE tevu)
+set(CPACK_DEBIAN_PLOT_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_PLOT_DESCRIPTION "${plot_summary}\n${plot_description}")
 # tevu-plot's interpreter and libraries; scipy adds the significance marks.
-set(CPACK_DEBIAN_BENCH_PACKAGE_DEPENDS "python3, python3-matplotlib, python3-numpy")
-set(CPACK_DEBIAN_BENCH_PACKAGE_RECOMMENDS "python3-scipy")
+set(CPACK_DEBIAN_PLOT_PACKAGE_DEPENDS "python3, python3-matplotlib, python3-numpy")
+set(CPACK_DEBIAN_PLOT_PACKAGE_RECOMMENDS "python3-scipy")
 
 # --- RPM. -------------------------------------------------------------------
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
@@ -172,6 +201,16 @@ set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
 set(CPACK_RPM_TEVU_PACKAGE_NAME tevu)
 set(CPACK_RPM_TEVU_PACKAGE_SUMMARY "${tevu_summary}")
 set(CPACK_RPM_TEVU_PACKAGE_DESCRIPTION "${tevu_description}")
+set(CPACK_RPM_TEVU_PACKAGE_SUGGESTS "tevu-plot")
+set(CPACK_RPM_PLOT_PACKAGE_NAME tevu-plot)
+set(CPACK_RPM_PLOT_PACKAGE_ARCHITECTURE noarch)
+set(CPACK_RPM_PLOT_PACKAGE_SUMMARY "${plot_summary}")
+set(CPACK_RPM_PLOT_PACKAGE_DESCRIPTION "${plot_description}")
+# The Python modules as the RPM distributions' packages provide them,
+# python3dist(MODULE), whatever each distribution names its packages.
+# CPack 3.25 writes no Recommends tag into an .rpm, so scipy is suggested.
+set(CPACK_RPM_PLOT_PACKAGE_REQUIRES "python3, python3dist(matplotlib), python3dist(numpy)")
+set(CPACK_RPM_PLOT_PACKAGE_SUGGESTS "python3dist(scipy)")
 set(CPACK_RPM_CHANGELOG_FILE "${notes}/rpm-changelog")
 # The packager, who is also the maintainer, in the Packager tag.
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}")
@@ -184,7 +223,7 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/man /usr/share/man/man1 /usr/share/lintian /usr/share/lintian/overrides)
 # Debian's files stay out of the .rpm: the changelog goes into %changelog and
 # the lintian overrides mean nothing there; the copyright is its license file.
-foreach(component IN LISTS components)
+foreach(component IN LISTS packaged_components)
   string(TOUPPER "${component}" upper)
   set(package ${${component}_package_name})
   set(CPACK_RPM_${upper}_USER_FILELIST

@@ -5,17 +5,19 @@
 # check-package.sh FILE...
 #
 # Checks each of tevu's packages (tevu's .deb or .rpm, tevu-bench's .deb, any
-# target) as its distribution and its users would:
+# target; tevu-plot's .deb and .rpm, the same on every processor) as its
+# distribution and its users would:
 #   1. its distribution's checker is quiet: lintian -E -I --pedantic for a
 #      .deb (every tag it prints fails, overridden ones are not printed);
 #      rpmlint -c packaging/checks/rpmlint.toml for an .rpm (anything but
 #      no-signature fails: a package is signed by whoever publishes it);
 #   2. it bears its distribution's file name (NAME_VERSION_ARCH.deb,
 #      NAME-VERSION-RELEASE.ARCH.rpm) and its dependencies: tevu the C and
-#      C++ libraries only, tevu-bench Google Benchmark's library and
-#      tevu-plot's Python modules too (tevu-bench has no .rpm: Debian's
-#      Google Benchmark, which it links, has a library name that no RPM
-#      distribution provides); it unpacks (dpkg-deb -x) or installs
+#      C++ libraries only and suggesting tevu-plot, tevu-bench Google
+#      Benchmark's library too and recommending tevu-plot (tevu-bench has no
+#      .rpm: Debian's Google Benchmark, which it links, has a library name
+#      that no RPM distribution provides), tevu-plot Python 3, matplotlib
+#      and numpy, recommending scipy; it unpacks (dpkg-deb -x) or installs
 #      (rpm --root, into a fresh database; for another user than root in a
 #      user namespace where there is one) into a scratch root, and every
 #      program in it has its gzipped manual page there;
@@ -23,7 +25,10 @@
 #      root, natively or under the processor's qemu-user: tevu prints its two
 #      lines, tevu-rate its version, tevu-bench lists the battery's 22
 #      kernels in order, tevu-extended-bench its operations (the x87's too on
-#      x86);
+#      x86); tevu-plot's package (Architecture: all, noarch) holds every file
+#      of packaging/plot-files.tsv and no program built for a processor, its
+#      programs answer --help with the system's Python, and tevu-plot draws
+#      a recorded sweep;
 #   4. tevu and tevu-rate are the right build: the description the build
 #      writes into them (the section .tevubld, which readelf -p prints) names
 #      the package's processor family and the ext80 backend that
@@ -204,22 +209,19 @@ deb_field() {
 }
 
 check_dependencies() {
-    local depends recommends wanted extra
+    local depends wanted extra
     case "$package_file" in
         *.deb)
             depends=$(deb_field Depends)
-            recommends=$(deb_field Recommends)
             if [ "$package_name" = tevu ]; then
                 extra=$(printf '%s\n' "$depends" | grep -vxE 'libc6|libstdc\+\+6|libgcc-s1')
                 wanted="libc6"
             else
                 extra=""
-                wanted="libc6 python3 python3-matplotlib python3-numpy"
+                wanted="libc6"
                 printf '%s\n' "$depends" | grep -qE '^libbenchmark' ||
                     fail "does not depend on Google Benchmark's library (Depends: $(
                         dpkg-deb -f "$package_file" Depends))"
-                printf '%s\n' "$recommends" | grep -qx python3-scipy ||
-                    fail "does not recommend python3-scipy (Recommends: $recommends)"
             fi
             ;;
         *.rpm)
@@ -240,6 +242,20 @@ check_dependencies() {
     for package in $wanted; do
         printf '%s\n' "$depends" | grep -qxF "$package" || fail "does not depend on $package"
     done
+    check_points_to_plot
+}
+
+# tevu suggests tevu-plot, which draws tevu-rate's reports, and tevu-bench
+# recommends it, which draws tevu-bench's.
+check_points_to_plot() {
+    local field=Suggests verb=suggest found
+    [ "$package_name" = tevu ] || { field=Recommends; verb=recommend; }
+    case "$package_file" in
+        *.deb) found=$(deb_field "$field") ;;
+        *.rpm) found=$(rpm -qp --suggests "$package_file" 2>/dev/null | sed 's/ .*//') ;;
+    esac
+    printf '%s\n' "$found" | grep -qx tevu-plot ||
+        fail "does not $verb tevu-plot ($field: $(printf '%s ' $found))"
 }
 
 # --- 3. Built for the package's processor, and running. ---------------------
@@ -404,6 +420,135 @@ check_build_note() {
     done
 }
 
+# --- The package that is the same on every processor. -----------------------
+# tevu-plot's package (Architecture: all, noarch) holds the files that
+# packaging/plot-files.tsv lists: programs that the system's Python runs and
+# their manual pages, nothing built for a processor.
+plot_files="$here/../plot-files.tsv"
+recorded_sweep="$here/../../bench/recorded/sweep-2.json"
+
+# listed_files: the installed paths of packaging/plot-files.tsv, one a line,
+# under its header "source<TAB>installed".
+listed_files() {
+    grep -v '^#' "$plot_files" | awk -F '\t' '
+        NR == 1 { if ($0 != "source\tinstalled") exit 1; next }
+        NF == 2 { print $2 }'
+}
+
+# What tevu-plot's package depends on: Python 3, matplotlib and numpy, as
+# each distribution names them, and nothing built for a processor; scipy
+# is recommended on Debian, suggested in the .rpm.
+check_plot_dependencies() {
+    local depends weak wanted weak_wanted extra package
+    case "$package_file" in
+        *.deb)
+            depends=$(deb_field Depends)
+            weak=$(deb_field Recommends)
+            wanted="python3 python3-matplotlib python3-numpy"
+            weak_wanted=python3-scipy
+            extra=$(printf '%s\n' "$depends" | grep -vxE 'python3|python3-matplotlib|python3-numpy')
+            ;;
+        *.rpm)
+            depends=$(rpm -qp --requires "$package_file" 2>/dev/null | sed 's/ .*//')
+            weak=$(rpm -qp --suggests "$package_file" 2>/dev/null | sed 's/ .*//')
+            wanted="python3 python3dist(matplotlib) python3dist(numpy)"
+            weak_wanted="python3dist(scipy)"
+            extra=$(printf '%s\n' "$depends" |
+                grep -vxE 'python3|/usr/bin/python3|python3dist\((matplotlib|numpy)\)|rpmlib\(.*\)')
+            ;;
+    esac
+    if [ -n "$extra" ]; then
+        fail "depends on more than Python 3, matplotlib and numpy: $(printf '%s ' $extra)"
+    fi
+    for package in $wanted; do
+        printf '%s\n' "$depends" | grep -qxF "$package" || fail "does not depend on $package"
+    done
+    printf '%s\n' "$weak" | grep -qxF "$weak_wanted" ||
+        fail "does not recommend or suggest $weak_wanted ($(printf '%s ' $weak))"
+}
+
+# Every listed file is there, /usr/bin holds only the listed programs, and
+# no file is an ELF program or library.
+check_listed_files() {
+    local path
+    while IFS= read -r path; do
+        [ -f "$root$path" ] || fail "has no $path, which packaging/plot-files.tsv lists"
+    done < <(listed_files)
+    for path in "$root"/usr/bin/*; do
+        [ -e "$path" ] || continue
+        listed_files | grep -qxF "/usr/bin/$(basename "$path")" ||
+            fail "holds /usr/bin/$(basename "$path"), which packaging/plot-files.tsv does not list"
+    done
+    while IFS= read -r path; do
+        if [ "$(head -c 4 "$path" | od -An -c | tr -d ' ')" = '177ELF' ]; then
+            fail "holds ${path#"$root"}, built for a processor, in a package labelled $package_arch"
+        fi
+    done < <(find "$root" -type f)
+}
+
+# Each program answers --help with its usage, run as a user runs it (its
+# #! line names the system's Python), and tevu-plot draws a recorded sweep
+# as a PNG. The .deb and the .rpm carry the same tevu-plot, byte for byte: a
+# tevu-plot that has drawn here once is not run again.
+declare -A plot_drew=()
+check_plot_programs_run() {
+    local path name output status sum
+    while IFS= read -r path; do
+        [[ $path == /usr/bin/* && -f $root$path ]] || continue
+        name=$(basename "$path")
+        output=$("$root$path" --help 2>"$scratch/run.err")
+        status=$?
+        if [ $status -ne 0 ] || [[ $output != "usage: $name "* ]]; then
+            fail "the packaged $name --help exits with status $status and prints:"$'\n'"$output$(
+                cat "$scratch/run.err")"
+        fi
+    done < <(listed_files)
+    [ -f "$root/usr/bin/tevu-plot" ] || return
+    sum=$(sha256sum <"$root/usr/bin/tevu-plot")
+    sum=${sum%% *}
+    [ -z "${plot_drew[$sum]:-}" ] || return
+    if ! "$root/usr/bin/tevu-plot" -o "$scratch/sweep.png" "$recorded_sweep" 2>"$scratch/run.err"; then
+        fail "the packaged tevu-plot cannot draw bench/recorded/sweep-2.json: $(cat "$scratch/run.err")"
+    elif [ "$(head -c 8 "$scratch/sweep.png" | od -An -tx1 | tr -d ' \n')" != 89504e470d0a1a0a ]; then
+        fail "the packaged tevu-plot draws bench/recorded/sweep-2.json as no PNG"
+    else
+        plot_drew[$sum]=$package_file
+    fi
+}
+
+check_arch_independent_package() {
+    if [ "$package_name" != tevu-plot ]; then
+        fail "labelled $package_arch, the same on every processor, which of tevu's packages only tevu-plot is"
+        return
+    fi
+    if [ ! -f "$plot_files" ] || [ ! -f "$recorded_sweep" ] || ! listed_files >/dev/null; then
+        echo "$program: $plot_files or $recorded_sweep is missing or unreadable:" \
+             "run the copy of this script in tevu's tree" >&2
+        exit 2
+    fi
+    if ! /usr/bin/python3 -c 'import matplotlib, numpy' 2>/dev/null; then
+        echo "$program: tevu-plot needs matplotlib and numpy for /usr/bin/python3:" \
+             "install the Debian packages python3-matplotlib python3-numpy" >&2
+        exit 2
+    fi
+    # rpm installs a noarch package on any processor.
+    target_native=1
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/tevu-check-package.XXXXXX")
+    root="$scratch/root"
+    mkdir "$root"
+    case "$package_file" in
+        *.deb) check_deb_lint; unpack_deb ;;
+        *.rpm) check_rpm_lint; install_rpm ;;
+    esac && {
+        check_manual_pages
+        check_copyright
+        check_plot_dependencies
+        check_listed_files
+        check_plot_programs_run
+    }
+    rm -rf "$scratch"
+}
+
 # --- One package. -----------------------------------------------------------
 
 check_package() {
@@ -442,6 +587,10 @@ check_package() {
     esac
     if [ "$(basename "$package_file")" != "$expected_name" ]; then
         fail "is named otherwise than its distribution names it: $expected_name"
+    fi
+    if [ "$package_arch" = all ] || [ "$package_arch" = noarch ]; then
+        check_arch_independent_package
+        return
     fi
     if ! target_of "${package_file##*.}" "$package_arch"; then
         fail "labelled $package_arch, which is no tevu target's ${package_file##*.} architecture"

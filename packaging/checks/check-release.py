@@ -4,7 +4,7 @@
 """Checks what the README promises of the release's files in DIST.
 
     check-release.py DIST --readme README.md --version V --epoch SECONDS [--commit HASH]
-                     [--targets packaging/targets.tsv]
+                     [--targets packaging/targets.tsv] [--plot-files packaging/plot-files.tsv]
 
 1. Names. Each .deb, .rpm and static tarball (tevu-V-linux-MACHINE.tar.gz)
    is a name of a Linux target of packaging/targets.tsv, the one table of
@@ -27,6 +27,11 @@
 4. No .rpm requires a library by a name that only Debian's builds have
    (libbenchmark.so.1debian): such a package installs on no RPM
    distribution.
+5. tevu-plot's package, the same on every processor (tevu-plot_V_all.deb,
+   tevu-plot-V-1.noarch.rpm, names the README spells out), ships as both
+   or neither; each holds every file of packaging/plot-files.tsv and no
+   program built for a processor, and no package of a target holds one of
+   those files.
 
 Each failed check is a line "check-release: FILE: what differs" on standard
 error; standard output lists the rejected files, one a line. Exit status 0
@@ -53,6 +58,8 @@ TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
 # The table of targets, one folder up from this script.
 HERE = os.path.dirname(os.path.abspath(__file__))
 TARGETS = os.path.normpath(os.path.join(HERE, os.pardir, "targets.tsv"))
+# The files of the package that is the same on every processor.
+PLOT_FILES = os.path.normpath(os.path.join(HERE, os.pardir, "plot-files.tsv"))
 
 
 class CannotCheck(Exception):
@@ -98,6 +105,27 @@ def read_targets(path, version):
     if not rows:
         raise CannotCheck(f"{path} has no Linux target")
     return rows, machines
+
+
+def read_listed_files(path):
+    """The installed paths that packaging/plot-files.tsv lists."""
+    try:
+        with open(path, encoding="utf-8", newline="") as table:
+            lines = [line for line in table if not line.startswith("#")]
+    except OSError as error:
+        raise CannotCheck(f"the list of tevu-plot's files cannot be read: {error}")
+    rows = list(csv.DictReader(lines, delimiter="\t"))
+    if not rows or any(not row.get("installed") for row in rows):
+        raise CannotCheck(f"{path} lists no file under its header source<TAB>installed")
+    return [row["installed"] for row in rows]
+
+
+def independent_name(name, version):
+    """The package of a file that is the same on every processor
+    (PACKAGE_V_all.deb, PACKAGE-V-N.noarch.rpm), or None."""
+    v = re.escape(version)
+    match = re.fullmatch(rf"(tevu(?:-[a-z0-9]+)*)(?:_{v}_all\.deb|-{v}-[0-9]+\.noarch\.rpm)", name)
+    return match.group(1) if match else None
 
 
 def spelled_names(path):
@@ -310,6 +338,12 @@ def elf_identity(head, machines):
     return f"{width} {byte_order}-endian {machines.get(machine, f'ELF machine {machine}')}"
 
 
+def installed_path(member):
+    """Where a package's member is installed: "./usr/bin/x" and
+    "/usr/bin/x (payload)" are /usr/bin/x."""
+    return "/" + re.sub(r" \((header|payload)\)$", "", member).lstrip("./").rstrip("/")
+
+
 def is_program(name):
     return re.search(r"(^|/)bin/[^/]+( \((header|payload)\))?$", name) is not None
 
@@ -320,6 +354,10 @@ class Release:
         self.machines = machines
         self.rejected = {}
         self.tarball_seen = {}
+        # Each package's installed paths, for the files it must or must not hold.
+        self.paths = {}
+        # Each file's programs built for a processor, with their identities.
+        self.programs = {}
 
     def reject(self, name, message):
         print(f"{PROGRAM}: {name}: {message}", file=sys.stderr)
@@ -343,6 +381,7 @@ class Release:
                 if sorted_by_name and previous and key < previous[0] and not disorder:
                     disorder = f"its members are not sorted by name: {member.name} comes after {previous[1]}"
                 previous = (key, member.name)
+                self.paths.setdefault(name, set()).add(installed_path(member.name))
                 problems = member_problems(member, self.epoch)
                 if problems:
                     faults.append(f"{member.name}: {', '.join(problems)}")
@@ -411,6 +450,30 @@ class Release:
                             f"it installs on no RPM distribution")
 
 
+def check_independent(release, names, listed, version):
+    """tevu-plot's .deb and .rpm: both or neither, each with every listed
+    file and no program built for a processor; no target's package holds a
+    listed file."""
+    independent = {name: independent_name(name, version) for name in names}
+    plot = [name for name in names if independent[name] == "tevu-plot"]
+    formats = {name.rsplit(".", 1)[1]: name for name in plot}
+    for missing in sorted({"deb", "rpm"} - set(formats)):
+        for name in plot:
+            release.reject(name, f"ships without tevu-plot's .{missing}: the package is made as both")
+    for name in plot:
+        paths = release.paths.get(name, set())
+        for path in listed:
+            if path not in paths:
+                release.reject(name, f"lacks {path}, which packaging/plot-files.tsv lists")
+        for program, identity in release.programs.get(name, {}).items():
+            release.reject(name, f"holds {program}, a {identity} program, in a package the same on "
+                           "every processor")
+    for name in names:
+        if independent[name] is None and name.endswith((".deb", ".rpm")):
+            for path in sorted(release.paths.get(name, set()) & set(listed)):
+                release.reject(name, f"holds {path}, which tevu-plot's own package ships")
+
+
 def check(arguments):
     rows, machines = read_targets(arguments.targets, arguments.version)
     spelled = spelled_names(arguments.readme)
@@ -422,7 +485,9 @@ def check(arguments):
     # Per row of the table: its files in dist/, each with its programs' processors.
     row_files = {}
     for name in names:
-        per_machine = table_name(name, arguments.version)
+        # A package the same on every processor is a name the README spells
+        # out, as the files of no target are.
+        per_machine = None if independent_name(name, arguments.version) else table_name(name, arguments.version)
         if per_machine is None:
             if name not in spelled and not name.endswith(".buildinfo"):
                 release.reject(name, f"is named nowhere in {readme}, which tells users which file to take")
@@ -431,6 +496,7 @@ def check(arguments):
             release.reject(name, f"is no name of a Linux target of {table} ({targets}), "
                            f"whose names the README's table of machines shows")
         programs = release.check_members(name)
+        release.programs[name] = programs
         if per_machine and per_machine[1] in cell_row:
             row_files.setdefault(cell_row[per_machine[1]], []).append((name, programs))
         if name.endswith(".tar.gz"):
@@ -455,6 +521,7 @@ def check(arguments):
             for name in present:
                 release.reject(name, f"its target of {table} ({target}) holds programs for more "
                                f"than one processor: {listing}")
+    check_independent(release, names, read_listed_files(arguments.plot_files), arguments.version)
     for name in sorted(release.rejected):
         print(name)
     print(f"{PROGRAM}: {len(names)} files checked, {len(release.rejected)} rejected", file=sys.stderr)
@@ -469,6 +536,7 @@ def main():
     parser.add_argument("--epoch", required=True, type=int)
     parser.add_argument("--commit", default="")
     parser.add_argument("--targets", default=TARGETS)
+    parser.add_argument("--plot-files", default=PLOT_FILES)
     arguments = parser.parse_args()
     try:
         return check(arguments)

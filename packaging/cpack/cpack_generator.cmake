@@ -76,6 +76,6 @@ if(CPACK_GENERATOR STREQUAL "RPM")
 
   # CPack 3.25 asks `${RPM_EXECUTABLE} --suggests` whether rpmbuild takes the
   # weak dependency tags but never sets RPM_EXECUTABLE, and so drops
-  # Suggests (tevu-bench's python3-scipy) unless it is set here.
+  # Suggests (tevu's tevu-plot, tevu-plot's python3-scipy) unless it is set here.
   find_program(RPM_EXECUTABLE rpm)
 endif()

@@ -7,6 +7,8 @@
 #   tevu_install_program(TARGET COMPONENT)    the executable, in bin/
 #   tevu_install_script(FILE COMPONENT)       a script, in bin/, executable
 #   tevu_install_manual_page(PAGE COMPONENT)  PAGE (a man(7) source) as PAGE.gz
+#   tevu_install_listed_files(TABLE COMPONENT) each row of TABLE (source,
+#                                             installed), as its path says
 #
 # A stripped install (cpack, `cmake --install --strip`) strips as Debian's
 # dh_strip does: besides the symbols, the .comment section (the compilers'
@@ -59,4 +61,41 @@ function(tevu_install_manual_page page component)
   add_custom_target(tevu_manual_${target_name} ALL DEPENDS "${folder}/${name}.gz")
   install(FILES "${folder}/${name}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
           COMPONENT ${component})
+endfunction()
+
+# TABLE (packaging/plot-files.tsv) lists a package's files under a header
+# line "source<TAB>installed", # lines being comments: a source in the tree
+# and its installed path. /usr/bin/NAME is a script; /usr/share/man/manN/
+# PAGE.N.gz is a manual page, its @PROJECT_VERSION@ filled in; any other
+# path under /usr takes the file as it is.
+function(tevu_install_listed_files table component)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
+  file(STRINGS "${table}" rows REGEX "^[^#]")
+  list(POP_FRONT rows header)
+  if(NOT header STREQUAL "source\tinstalled")
+    message(FATAL_ERROR "tevu: ${table} does not start with the header source<TAB>installed")
+  endif()
+  foreach(row IN LISTS rows)
+    if(NOT row MATCHES "^([^\t]+)\t/usr/([^\t]+)$")
+      message(FATAL_ERROR "tevu: ${table}: \"${row}\" is not a source and a path under /usr/")
+    endif()
+    set(source "${PROJECT_SOURCE_DIR}/${CMAKE_MATCH_1}")
+    set(installed "${CMAKE_MATCH_2}")
+    get_filename_component(name "${installed}" NAME)
+    get_filename_component(folder "${installed}" DIRECTORY)
+    get_filename_component(source_name "${source}" NAME)
+    if(NOT name STREQUAL source_name AND NOT name STREQUAL "${source_name}.gz")
+      message(FATAL_ERROR "tevu: ${table}: ${CMAKE_MATCH_1} cannot be installed as /usr/${installed}: "
+                          "a file keeps its name")
+    endif()
+    if(folder STREQUAL "bin")
+      tevu_install_script("${source}" ${component})
+    elseif(folder MATCHES "^share/man/man[1-9]$" AND name MATCHES "^(.*)\\.gz$")
+      set(page "${CMAKE_BINARY_DIR}/listed/${CMAKE_MATCH_1}")
+      configure_file("${source}" "${page}" @ONLY)
+      tevu_install_manual_page("${page}" ${component})
+    else()
+      install(FILES "${source}" DESTINATION "${folder}" COMPONENT ${component})
+    endif()
+  endforeach()
 endfunction()

@@ -5,6 +5,9 @@
 # Builds every package of every target into dist/:
 #   per Linux target  the .deb and .rpm (dynamically linked, from cpack) and
 #                     tevu-<version>-linux-<machine>.tar.gz (statically linked)
+#   once              tevu-plot_<version>_all.deb and tevu-plot-<version>-1.noarch.rpm,
+#                     the same on every processor, from the first Linux
+#                     target's build
 #   win64             tevu-<version>-win64.zip
 #   web               tevu-<version>-web.zip (the web page: index.html, tevu.js,
 #                     tevu.wasm)
@@ -116,6 +119,7 @@ target_files() {
     case $target in
     win64) echo "$dist/tevu-$version-win64.zip" ;;
     web) echo "$dist/tevu-$version-web.zip" ;;
+    tevu-plot) cat "$pkg/all/packages.list" 2>/dev/null || true ;;
     *)
         echo "$dist/tevu-$version-linux-$(target_field "$target" uname_m).tar.gz"
         cat "$pkg/$target/packages.list" 2>/dev/null || true
@@ -130,7 +134,7 @@ missing=()
 # and counts it as failed.
 withdraw() {
     local what=$1 why=$2 files
-    if [[ " ${all_targets[*]} " == *" $what "* ]]; then
+    if [[ " ${all_targets[*]} tevu-plot " == *" $what "* ]]; then
         mapfile -t files < <(target_files "$what")
     else
         files=("$dist/$what")
@@ -424,6 +428,66 @@ for target in "${targets[@]}"; do
         released+=("$target")
     fi
 done
+
+# tevu-plot's package, the same on every processor, is made once per
+# release: by cpack with CPACK_COMPONENTS_ALL=plot in the first released
+# Linux target's build folder, into build/pkg/all. It is checked there,
+# unless that target's suite made and checked these very bytes
+# (tevu_packages_pass_their_checks).
+# suite_made LIST TARGET: TARGET's suite passed tevu_packages_pass_their_checks
+# and made every package that LIST names, byte for byte.
+suite_made() {
+    local made
+    grep -qE 'Test +#[0-9]+: tevu_packages_pass_their_checks \.+ +Passed' "$pkg/$2.test.log" 2>/dev/null ||
+        return 1
+    while IFS= read -r made; do
+        cmp -s -- "$made" "$pkg/$2/package-test/$(basename "$made")" || return 1
+    done <"$1"
+}
+
+make_independent_packages() { # TARGET
+    local target=$1 folder=$pkg/all made generator
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    for generator in DEB RPM; do
+        logged "$folder.cpack-$generator.log" with_own_home "$folder" bash -c \
+            'cd "$1" && cpack -G "$2" -D CPACK_COMPONENTS_ALL=plot -B "$3"' - "$pkg/$target" "$generator" "$folder" ||
+            { say "tevu-plot: cpack failed (logs: $folder.cpack-*.log)"; return 1; }
+    done
+    for made in "$folder"/*.deb "$folder"/*.rpm; do
+        [[ -f $made ]] || continue
+        cp "$made" "$dist/"
+        echo "$dist/$(basename "$made")" >>"$folder/packages.list"
+    done
+    [[ $(wc -l <"$folder/packages.list" 2>/dev/null) == 2 ]] ||
+        { say "tevu-plot: cpack made no .deb and .rpm of it"; return 1; }
+    [[ $checks != no ]] || return 0
+    if suite_made "$folder/packages.list" "$target"; then
+        say "tevu-plot: checked: $target's suite checked these very packages (tevu_packages_pass_their_checks)"
+        return 0
+    fi
+    local list
+    mapfile -t list <"$folder/packages.list"
+    if ! packaging/checks/check-package.sh "${list[@]}" >"$folder.check.log" 2>&1; then
+        sed "s/^/  tevu-plot: /" "$folder.check.log" >&2
+        return 1
+    fi
+    say "tevu-plot: checked: $(tail -n 1 "$folder.check.log")"
+}
+independent_from=""
+for target in "${released[@]}"; do
+    if [[ $target != win64 && $target != web ]]; then
+        independent_from=$target
+        break
+    fi
+done
+if [[ -z $independent_from ]]; then
+    say "tevu-plot: no Linux target is released, so its package is not made"
+elif make_independent_packages "$independent_from"; then
+    released+=(tevu-plot)
+else
+    withdraw tevu-plot "failed; its packages are removed from dist/"
+fi
 [[ $checks != no ]] || say "PACKAGE_CHECKS=no: the suites and the package checks are left out"
 
 build_source_release

@@ -22,6 +22,16 @@
 #   wrong-file-name        the .deb and .rpm under CPack's generic names
 #   rpm-no-packager        the .rpm made again with no Packager tag
 #   bench-other-list       /usr/bin/tevu-bench listing other benchmarks
+# and in tevu-plot's package, the same on every processor:
+#   plot-elf-inside        /usr/bin/tevu-plot a program built for a processor
+#   plot-program-left-out  the .deb without /usr/bin/tevu-plot and its page
+#   plot-program-broken    /usr/bin/tevu-plot failing as it starts (a module
+#                          it cannot import)
+#   plot-no-scipy          the .deb without its Recommends: python3-scipy
+#   plot-extra-dependency  the .deb depending on a library besides Python's modules
+#   plot-draws-no-png      /usr/bin/tevu-plot that answers --help but writes its
+#                          picture as no PNG
+#   bench-no-plot          tevu-bench's .deb without its Recommends: tevu-plot
 
 set -euo pipefail
 
@@ -42,6 +52,7 @@ shopt -s nullglob
 tevu_deb=("$packages"/tevu_*.deb)
 tevu_rpm=("$packages"/tevu-[0-9]*.rpm)
 bench_deb=("$packages"/tevu-bench_*.deb)
+plot_deb=("$packages"/tevu-plot_*_all.deb)
 if [ ${#tevu_deb[@]} -ne 1 ] || [ ${#tevu_rpm[@]} -ne 1 ]; then
     echo "$program: $packages holds no tevu .deb and .rpm: run test_packages.sh first" >&2
     exit 2
@@ -106,6 +117,58 @@ rebuild_rpm_without_packager() {
     rpmbuild -bb --quiet --target "$arch" --define "_topdir $top" --define "__os_install_post %{nil}" \
         --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault-recipe" >/dev/null
     cp "$top"/RPMS/*/*.rpm "$out"
+}
+
+# The faults of tevu-plot's package, and of tevu's pointer to it: sets
+# expected and checked, the packages to check.
+plant_plot_fault() {
+    if [ ${#plot_deb[@]} -ne 1 ]; then
+        echo "$program: $packages holds no tevu-plot .deb: run test_packages.sh first" >&2
+        exit 2
+    fi
+    local plot_name
+    plot_name=$(basename "${plot_deb[0]}")
+    case "$fault" in
+        plot-elf-inside)
+            # The ELF header of a 64-bit little-endian AArch64 program (machine
+            # 183): enough for what reads it, and quick for lintian.
+            expected='holds /usr/bin/tevu-plot, built for a processor, in a package labelled all'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c 'printf "\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000" > usr/bin/tevu-plot' ;;
+        plot-program-left-out)
+            expected='has no /usr/bin/tevu-plot, which packaging/plot-files.tsv lists'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" \
+                rm usr/bin/tevu-plot usr/share/man/man1/tevu-plot.1.gz ;;
+        plot-program-broken)
+            expected='the packaged tevu-plot --help exits with status 1'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" \
+                sed -i 's/^import json$/import json_planted/' usr/bin/tevu-plot ;;
+        plot-no-scipy)
+            expected='does not recommend or suggest python3-scipy'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sed -i '/^Recommends: /d' DEBIAN/control ;;
+        plot-extra-dependency)
+            expected='depends on more than Python 3, matplotlib and numpy: libpng16-16'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" \
+                sed -i 's/^Depends: /Depends: libpng16-16, /' DEBIAN/control ;;
+        plot-draws-no-png)
+            expected='the packaged tevu-plot draws bench/recorded/sweep-2.json as no PNG'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c '
+                printf "%s\n" "#!/bin/sh" "[ \"\$1\" != --help ] || exec echo \"usage: tevu-plot [-o OUTPUT]\"" \
+                    "echo \"<svg/>\" > \"\$2\"" > usr/bin/tevu-plot' ;;
+        bench-no-plot)
+            # (tevu's Suggests: has the same check; tevu-bench's package
+            # runs no battery.)
+            if [ ${#bench_deb[@]} -ne 1 ]; then
+                echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
+                exit 2
+            fi
+            expected='does not recommend tevu-plot'
+            plot_name=$(basename "${bench_deb[0]}")
+            repack "${bench_deb[0]}" "$scratch/$plot_name" sed -i '/^Recommends: /d' DEBIAN/control ;;
+        *)
+            echo "$program: no fault named $fault" >&2
+            exit 2 ;;
+    esac
+    checked=("$scratch/$plot_name")
 }
 
 deb_name=$(basename "${tevu_deb[0]}")
@@ -191,6 +254,9 @@ case "$fault" in
         bench_name=$(basename "${bench_deb[0]}")
         repack "${bench_deb[0]}" "$scratch/$bench_name" cp "$scratch/software" usr/bin/tevu-bench
         set -- "$scratch/$bench_name" ;;
+    plot-* | bench-no-plot)
+        plant_plot_fault
+        set -- "${checked[@]}" ;;
     *)
         echo "$program: no fault named $fault" >&2
         exit 2 ;;

@@ -34,6 +34,10 @@
 #   zip-unsorted          the zip's members in reverse order
 #   deb-owner-kept        the .deb's data owned by the user who built it
 #   rpm-debian-library    an .rpm requiring libbenchmark.so.1debian
+#   plot-rpm-left-out     tevu-plot's .rpm missing beside its .deb
+#   plot-program-left-out tevu-plot's .deb without /usr/bin/tevu-plot
+#   plot-in-target        tevu's .deb holding /usr/bin/tevu-plot, which tevu-plot's
+#                         package ships
 # and one case of another kind:
 #   nested-source-release the source release unpacked inside another git
 #                         checkout, where the commit read is the release's own
@@ -114,6 +118,25 @@ python3 "$source_root/packaging/release/reproducible_zip.py" "$scratch/libarchiv
 
 (cd "$source_root" && make_source_release "$dist/tevu-$version.tar.gz" "$scratch/source" "tevu-$version")
 cp "${tevu_deb[0]}" "$packages"/tevu-[0-9]*.rpm "$dist/"
+# tevu-plot's package, the same on every processor, made once per release.
+plot_deb=("$packages"/tevu-plot_*_all.deb)
+plot_rpm=("$packages"/tevu-plot-*.noarch.rpm)
+if [ ${#plot_deb[@]} -ne 1 ] || [ ${#plot_rpm[@]} -ne 1 ]; then
+    echo "$program: $packages holds no tevu-plot .deb and .rpm: run test_packages.sh first" >&2
+    exit 2
+fi
+cp "${plot_deb[0]}" "${plot_rpm[0]}" "$dist/"
+
+# repack_deb DEB EDIT...: DEB unpacked, EDIT run in its folder, and packed
+# again under its name in the release, owned by root.
+repack_deb() {
+    local deb=$1
+    shift
+    rm -rf "$scratch/tree"
+    dpkg-deb -R "$deb" "$scratch/tree"
+    (cd "$scratch/tree" && "$@")
+    dpkg-deb --root-owner-group -b "$scratch/tree" "$dist/$(basename "$deb")" >/dev/null
+}
 
 # remake_source_release EDIT...: the source release unpacked, EDIT run in its
 # folder, and packed again as the release is.
@@ -234,6 +257,15 @@ case "$fault" in
         rpmbuild -bb --quiet --target "$arch" --define "_topdir $scratch/rpm" \
             --define "use_source_date_epoch_as_buildtime 1" "$scratch/rpm/recipe" >/dev/null 2>&1
         cp "$scratch"/rpm/RPMS/*/*.rpm "$dist/$planted" ;;
+    plot-rpm-left-out)
+        planted=$(basename "${plot_deb[0]}") expected="ships without tevu-plot's .rpm"
+        rm "$dist/$(basename "${plot_rpm[0]}")" ;;
+    plot-program-left-out)
+        planted=$(basename "${plot_deb[0]}") expected="lacks /usr/bin/tevu-plot, which packaging/plot-files.tsv lists"
+        repack_deb "${plot_deb[0]}" rm usr/bin/tevu-plot ;;
+    plot-in-target)
+        planted=$deb_name expected="holds /usr/bin/tevu-plot, which tevu-plot's own package ships"
+        repack_deb "${tevu_deb[0]}" cp "$source_root/bench/tevu-plot" usr/bin/ ;;
     nested-source-release)
         mkdir "$scratch/clone"
         git -C "$scratch/clone" init -q

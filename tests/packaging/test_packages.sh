@@ -2,18 +2,18 @@
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
 #
-# test_packages.sh CPACK BUILD OUTPUT: makes this build's .deb and .rpm
-# packages with cpack into the empty folder OUTPUT and checks every one of
-# them with check-package.sh. The test of the packages, as ctest runs it.
+# test_packages.sh CPACK BUILD OUTPUT [plot]: makes this build's .deb and
+# .rpm packages (with "plot", tevu-plot's too) with cpack into the empty
+# folder OUTPUT and checks every one of them with check-package.sh. The test of the packages, as ctest runs it.
 
 set -euo pipefail
 
 program=test_packages.sh
-if [ $# -ne 3 ]; then
-    echo "usage: $program CPACK BUILD OUTPUT" >&2
+if [ $# -ne 3 ] && { [ $# -ne 4 ] || [ "$4" != plot ]; }; then
+    echo "usage: $program CPACK BUILD OUTPUT [plot]" >&2
     exit 2
 fi
-cpack=$1 build=$2 output=$3
+cpack=$1 build=$2 output=$3 plot=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # cpack's own messages on a missing tool name no package.
@@ -31,6 +31,17 @@ for generator in DEB RPM; do
             > "$output/cpack-$generator.log" 2>&1; then
         cat "$output/cpack-$generator.log" >&2
         echo "$program: cpack -G $generator failed" >&2
+        exit 1
+    fi
+done
+
+# tevu-plot's package, the same on every processor, which a release makes
+# once, from one target's build.
+for generator in ${plot:+DEB RPM}; do
+    if ! "$cpack" -G "$generator" -D CPACK_COMPONENTS_ALL=plot -B "$output" \
+            --config "$build/CPackConfig.cmake" > "$output/cpack-plot-$generator.log" 2>&1; then
+        cat "$output/cpack-plot-$generator.log" >&2
+        echo "$program: cpack -G $generator -D CPACK_COMPONENTS_ALL=plot failed" >&2
         exit 1
     fi
 done
