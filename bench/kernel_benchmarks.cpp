@@ -41,29 +41,32 @@ void reportListedWork(benchmark::State& state, BatteryEntry entry, double elapse
 struct CycleContext {
     double clockMHz;
     PrimitiveCosts& primitives;
-    std::map<std::uint32_t, double> floors;
+    std::map<std::uint32_t, StepFloor> floors;
 
-    double floor(std::uint32_t position, BatteryEntry entry)
+    StepFloor floor(std::uint32_t position, BatteryEntry entry)
     {
         const auto found = floors.find(position);
         if (found != floors.end()) {
             return found->second;
         }
-        return floors.emplace(position, stepFloor(entry, primitives).cycles()).first->second;
+        return floors.emplace(position, stepFloor(entry, primitives)).first->second;
     }
 };
 
 // The cycle counters come from the same time as the others: the time of one
-// run, at the clock measured before the benchmarks.
+// run, at the clock measured before the benchmarks. Beside the floor, its two
+// parts: the chain's latency and the busiest unit's cycles.
 void reportCycles(benchmark::State& state, BatteryEntry entry, double elapsedSeconds,
-                  double clockMHz, double floorCycles)
+                  double clockMHz, StepFloor floor)
 {
     const auto steps = static_cast<double>(stepsPerRun(entry));
     const double secondsPerRun = elapsedSeconds / static_cast<double>(state.iterations());
     state.counters["steps"] = benchmark::Counter(steps);
     state.counters["cycles_per_step"] =
         benchmark::Counter(cyclesPerStep(secondsPerRun, steps, clockMHz));
-    state.counters["floor_cycles_per_step"] = benchmark::Counter(floorCycles);
+    state.counters["floor_cycles_per_step"] = benchmark::Counter(floor.cycles());
+    state.counters["chain_cycles_per_step"] = benchmark::Counter(floor.chain);
+    state.counters["unit_cycles_per_step"] = benchmark::Counter(floor.busiest);
 }
 
 void runKernelBenchmark(benchmark::State& state, std::uint32_t position, BatteryEntry entry,
@@ -71,7 +74,7 @@ void runKernelBenchmark(benchmark::State& state, std::uint32_t position, Battery
 {
     // The probes behind the floor run before the timed loop.
     const bool knowsClock = cycles.clockMHz > 0;
-    const double floorCycles = knowsClock ? cycles.floor(position, entry) : 0.0;
+    const StepFloor floor = knowsClock ? cycles.floor(position, entry) : StepFloor{0.0, 0.0};
     const auto start = std::chrono::steady_clock::now();
     // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop variable.
     for (auto _ : state) {
@@ -80,7 +83,7 @@ void runKernelBenchmark(benchmark::State& state, std::uint32_t position, Battery
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     reportListedWork(state, entry, elapsed.count());
     if (knowsClock) {
-        reportCycles(state, entry, elapsed.count(), cycles.clockMHz, floorCycles);
+        reportCycles(state, entry, elapsed.count(), cycles.clockMHz, floor);
     }
 }
 

@@ -59,11 +59,16 @@ Value<S> startValue()
 template <Slot S>
 Counter<S> counterOne()
 {
-    Counter<S> one{1};
     if constexpr (std::is_integral_v<Counter<S>>) {
+        Counter<S> one{1};
         keepInRegister(one);
+        return one;
+    } else {
+        // A real counter (the x87's) is read once from a volatile location:
+        // a multiplication or division by a known one would be dropped.
+        static volatile Counter<S> one{1};
+        return one;
     }
-    return one;
 }
 
 template <Slot S, Operation O>
@@ -85,6 +90,52 @@ template <Slot S, Operation O>
 }
 
 // The probes. Each runs `blocks` blocks of perBlock primitives.
+
+// The division's time depends on its operands, so it is timed on the back
+// element's: each dividend is the previous quotient less the counter j, each
+// divisor j + 1, with j = 0, 2, ..., 9998 over and over. The subtraction's
+// own latency (or throughput) is taken off afterwards.
+template <Slot S>
+[[gnu::always_inline]] inline Value<S> backStep(Value<S> value, std::uint32_t j)
+{
+    using C = Counter<S>;
+    return arithDiv(arithSub(value, static_cast<C>(j)), static_cast<C>(j + 1));
+}
+
+inline std::uint32_t nextCounter(std::uint32_t j) { return j >= arithLastCounter - 1 ? 0 : j + 2; }
+
+template <Slot S>
+[[gnu::noinline]] void backLatencyProbe(std::uint64_t blocks)
+{
+    Value<S> value = startValue<S>();
+    std::uint32_t j = 0;
+    for (std::uint64_t block = 0; block < blocks; ++block) {
+#pragma GCC unroll 8
+        for (std::uint64_t i = 0; i < perBlock; ++i) {
+            value = backStep<S>(value, j);
+            keepValue(value);
+            j = nextCounter(j);
+        }
+    }
+    escape(&value);
+}
+
+template <Slot S>
+[[gnu::noinline]] void backThroughputProbe(std::uint64_t blocks)
+{
+    Value<S> values[perBlock];
+    std::fill(std::begin(values), std::end(values), startValue<S>());
+    std::uint32_t j = 0;
+    for (std::uint64_t block = 0; block < blocks; ++block) {
+#pragma GCC unroll 8
+        for (auto& value : values) {
+            value = backStep<S>(value, j);
+            keepValue(value);
+        }
+        j = nextCounter(j);
+    }
+    escape(values);
+}
 
 template <Slot S, Operation O>
 [[gnu::noinline]] void latencyProbe(std::uint64_t blocks)
@@ -125,14 +176,19 @@ SlotElem<S>* probeArray()
     return elements;
 }
 
+// Each element's read-modify-write with an addition, one after another at
+// the same place, as the arith kernel's; the addition's latency is taken off
+// afterwards. A bare load and store would be bound by the store's throughput
+// where the processor forwards the stored value in no time at all.
 template <Slot S>
 [[gnu::noinline]] void forwardingProbe(std::uint64_t blocks)
 {
     SlotElem<S>* array = probeArray<S>();
+    const Counter<S> operand = counterOne<S>();
     for (std::uint64_t block = 0; block < blocks; ++block) {
 #pragma GCC unroll 8
         for (std::uint64_t i = 0; i < perBlock; ++i) {
-            storeElem(array, 0, loadElem(array, 0));
+            storeElem(array, 0, arithAdd(loadElem(array, 0), operand));
         }
     }
 }
@@ -202,7 +258,7 @@ double cyclesPerPrimitive(Probe probe, double clockMHz)
 }
 
 template <Slot S>
-double measureOperation(Measure measure, Operation operation, double clockMHz)
+double rawOperation(Measure measure, Operation operation, double clockMHz)
 {
     const auto pick = [&](auto latencyForm, auto throughputForm) {
         return cyclesPerPrimitive(measure == Measure::latency ? latencyForm : throughputForm,
@@ -216,7 +272,8 @@ double measureOperation(Measure measure, Operation operation, double clockMHz)
     case Operation::mul:
         return pick(latencyProbe<S, Operation::mul>, throughputProbe<S, Operation::mul>);
     case Operation::div:
-        return pick(latencyProbe<S, Operation::div>, throughputProbe<S, Operation::div>);
+        return pick(backLatencyProbe<S>, backThroughputProbe<S>) -
+               rawOperation<S>(measure, Operation::sub, clockMHz);
     case Operation::shiftRight:
     case Operation::shiftLeft:
         if constexpr (std::is_integral_v<Value<S>>) {
@@ -230,6 +287,24 @@ double measureOperation(Measure measure, Operation operation, double clockMHz)
     case Operation::none: break;
     }
     return 0.0;
+}
+
+// An int16 result handed on in a register is sign-extended from its low 16
+// bits before its next operation, an instruction on the chain that the
+// kernel's element does not have: its load extends it (movswl), which the
+// forwarding counts. The extension's latency, the int16 addition's beyond the
+// int32 one's, is taken off.
+template <Slot S>
+double measureOperation(Measure measure, Operation operation, double clockMHz)
+{
+    double cycles = rawOperation<S>(measure, operation, clockMHz);
+    if constexpr (S == Slot::int16 && signExtendingNarrowLoads) {
+        if (measure == Measure::latency) {
+            cycles -= rawOperation<Slot::int16>(measure, Operation::add, clockMHz) -
+                      rawOperation<Slot::int32>(measure, Operation::add, clockMHz);
+        }
+    }
+    return cycles;
 }
 
 template <Slot S>
@@ -248,7 +323,9 @@ double measure(const Primitive& primitive, double clockMHz)
     }
 #endif
     switch (primitive.measure) {
-    case Measure::forwarding: return cyclesPerPrimitive(forwardingProbe<S>, clockMHz);
+    case Measure::forwarding:
+        return cyclesPerPrimitive(forwardingProbe<S>, clockMHz) -
+               measureOperation<S>(Measure::latency, Operation::add, clockMHz);
     case Measure::load: return cyclesPerPrimitive(loadProbe<S>, clockMHz);
     case Measure::store: return cyclesPerPrimitive(storeProbe<S>, clockMHz);
     case Measure::latency:

@@ -6,40 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <string_view>
-
+#include "benchmark_flags.hpp"
 #include "build_context.hpp"
 #include "clock_readings.hpp"
 #include "kernel_benchmarks.hpp"
 #include "platform/fp_env.hpp"
 #include "primitive_probes.hpp"
-
-namespace {
-
-// The value of Google Benchmark's flag `name` on the command line, as the
-// library reads it (-name=value or --name=value, the last one counting), or
-// `absent`. Read before the library takes its flags off the command line.
-std::string_view flagValue(int argc, char** argv, std::string_view name, std::string_view absent)
-{
-    std::string_view value = absent;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        argument.remove_prefix(argument.starts_with("--") ? 2 : argument.starts_with("-") ? 1 : 0);
-        if (argument.starts_with(name) && argument.substr(name.size()).starts_with("=")) {
-            value = argument.substr(name.size() + 1);
-        } else if (argument == name) {
-            value = "true";
-        }
-    }
-    return value;
-}
-
-bool isTrue(std::string_view value)
-{
-    return value == "true" || value == "1" || value == "yes" || value == "t" || value == "y";
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -48,7 +20,8 @@ int main(int argc, char** argv)
     // The JSON reports are written by tevu-bench's own reporter, which holds
     // them back until the clock after the benchmarks is known; every other
     // form is the library's.
-    const bool listOnly = isTrue(flagValue(argc, argv, "benchmark_list_tests", "false"));
+    using tevu::bench::flagValue;
+    const bool listOnly = tevu::bench::listsOnly(argc, argv);
     const bool jsonDisplay = flagValue(argc, argv, "benchmark_format", "console") == "json";
     const bool jsonFile = !flagValue(argc, argv, "benchmark_out", "").empty() &&
                           flagValue(argc, argv, "benchmark_out_format", "json") == "json";
