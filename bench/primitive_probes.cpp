@@ -289,17 +289,19 @@ double rawOperation(Measure measure, Operation operation, double clockMHz)
     return 0.0;
 }
 
-// An int16 result handed on in a register is sign-extended from its low 16
-// bits before its next operation, an instruction on the chain that the
-// kernel's element does not have: its load extends it (movswl), which the
+// An int16 arithmetic result handed on in a register is sign-extended from
+// its low 16 bits before its next operation, an instruction on the chain that
+// the kernel's element does not have: its load extends it (movswl), which the
 // forwarding counts. The extension's latency, the int16 addition's beyond the
-// int32 one's, is taken off.
+// int32 one's, is taken off. (No kernel's floor takes a shift's latency.)
 template <Slot S>
 double measureOperation(Measure measure, Operation operation, double clockMHz)
 {
     double cycles = rawOperation<S>(measure, operation, clockMHz);
     if constexpr (S == Slot::int16 && signExtendingNarrowLoads) {
-        if (measure == Measure::latency) {
+        const bool arithmetic =
+            operation != Operation::shiftRight && operation != Operation::shiftLeft;
+        if (measure == Measure::latency && arithmetic) {
             cycles -= rawOperation<Slot::int16>(measure, Operation::add, clockMHz) -
                       rawOperation<Slot::int32>(measure, Operation::add, clockMHz);
         }
@@ -365,7 +367,9 @@ double MeasuredPrimitives::cycles(const Primitive& primitive)
     if (found != measured_.end()) {
         return found->second;
     }
-    const double cycles = measureOnSlot(primitive, clockMHz_);
+    // A cost that is a difference of two timings (forwarding, a division, an
+    // int16 operation) can come out a hair below zero where it is nothing.
+    const double cycles = std::max(0.0, measureOnSlot(primitive, clockMHz_));
     measured_.emplace(key, cycles);
     return cycles;
 }
