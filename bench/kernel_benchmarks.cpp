@@ -38,19 +38,28 @@ void reportListedWork(benchmark::State& state, BatteryEntry entry, double elapse
 
 // What the cycle counters need: the clock, and the floor of each kernel's
 // step, found the first time the kernel runs.
-struct CycleContext {
-    double clockMHz;
-    PrimitiveCosts& primitives;
-    std::map<std::uint32_t, StepFloor> floors;
+class CycleContext {
+public:
+    CycleContext(double clockMHz, PrimitiveCosts& primitives)
+        : clockMHz_{clockMHz}, primitives_{primitives}
+    {
+    }
+
+    [[nodiscard]] double clockMHz() const { return clockMHz_; }
 
     StepFloor floor(std::uint32_t position, BatteryEntry entry)
     {
-        const auto found = floors.find(position);
-        if (found != floors.end()) {
+        const auto found = floors_.find(position);
+        if (found != floors_.end()) {
             return found->second;
         }
-        return floors.emplace(position, stepFloor(entry, primitives)).first->second;
+        return floors_.emplace(position, stepFloor(entry, primitives_)).first->second;
     }
+
+private:
+    double clockMHz_;
+    PrimitiveCosts& primitives_;
+    std::map<std::uint32_t, StepFloor> floors_;
 };
 
 // The cycle counters come from the same time as the others: the time of one
@@ -64,7 +73,7 @@ void reportCycles(benchmark::State& state, BatteryEntry entry, double elapsedSec
     state.counters["steps"] = benchmark::Counter(steps);
     state.counters["cycles_per_step"] =
         benchmark::Counter(cyclesPerStep(secondsPerRun, steps, clockMHz));
-    state.counters["floor_cycles_per_step"] = benchmark::Counter(floor.cycles());
+    state.counters["floor_cycles_per_step"] = benchmark::Counter(floorCycles(floor));
     state.counters["chain_cycles_per_step"] = benchmark::Counter(floor.chain);
     state.counters["unit_cycles_per_step"] = benchmark::Counter(floor.busiest);
 }
@@ -73,7 +82,7 @@ void runKernelBenchmark(benchmark::State& state, std::uint32_t position, Battery
                         CycleContext& cycles)
 {
     // The probes behind the floor run before the timed loop.
-    const bool knowsClock = cycles.clockMHz > 0;
+    const bool knowsClock = cycles.clockMHz() > 0;
     const StepFloor floor = knowsClock ? cycles.floor(position, entry) : StepFloor{0.0, 0.0};
     const auto start = std::chrono::steady_clock::now();
     // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): Google Benchmark's loop variable.
@@ -83,7 +92,7 @@ void runKernelBenchmark(benchmark::State& state, std::uint32_t position, Battery
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     reportListedWork(state, entry, elapsed.count());
     if (knowsClock) {
-        reportCycles(state, entry, elapsed.count(), cycles.clockMHz, floor);
+        reportCycles(state, entry, elapsed.count(), cycles.clockMHz(), floor);
     }
 }
 
@@ -92,7 +101,7 @@ void runKernelBenchmark(benchmark::State& state, std::uint32_t position, Battery
 void registerBatteryBenchmarks(double clockMHz, PrimitiveCosts& primitives)
 {
     // One context for the whole run, as long-lived as the primitives.
-    static CycleContext cycles{clockMHz, primitives, {}};
+    static CycleContext cycles{clockMHz, primitives};
     std::uint32_t position = 0;
     for (const BatteryEntry& entry : batteryOrder) {
         ++position;

@@ -273,7 +273,7 @@ double rawOperation(Measure measure, Operation operation, double clockMHz)
         return pick(latencyProbe<S, Operation::mul>, throughputProbe<S, Operation::mul>);
     case Operation::div:
         return pick(backLatencyProbe<S>, backThroughputProbe<S>) -
-               rawOperation<S>(measure, Operation::sub, clockMHz);
+               pick(latencyProbe<S, Operation::sub>, throughputProbe<S, Operation::sub>);
     case Operation::shiftRight:
     case Operation::shiftLeft:
         if constexpr (std::is_integral_v<Value<S>>) {

@@ -42,12 +42,17 @@ protected:
 };
 
 // A step's floor: the latency of the chain its loop carries from one step to
-// the next, and the cycles of its busiest unit. The floor is the larger.
+// the next, and the cycles of its busiest unit.
 struct StepFloor {
     double chain;
     double busiest;
-    [[nodiscard]] double cycles() const { return chain > busiest ? chain : busiest; }
 };
+
+// The floor is the larger of the two.
+inline double floorCycles(const StepFloor& floor)
+{
+    return floor.chain > floor.busiest ? floor.chain : floor.busiest;
+}
 
 // One step of each family, whose cycles tevu-bench reports:
 //   shift: one distance of a row, the front element's right shift and the

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "cycle_counters.hpp"
 #include "kernel_description.hpp"
@@ -36,17 +38,23 @@ public:
 
     double cycles(const Primitive& primitive) override
     {
-        asked.push_back(primitive);
+        asked_.push_back(primitive);
         if (primitive.measure == Measure::pair) {
             return primitive.count;
         }
         return table_.at({primitive.measure, primitive.operation}) * tevu::slotSize(primitive.slot);
     }
 
-    std::vector<Primitive> asked;
+    // Whether every primitive the floor asked for was of `slot`.
+    [[nodiscard]] bool askedOnly(Slot slot) const
+    {
+        return std::all_of(asked_.begin(), asked_.end(),
+                           [slot](const Primitive& primitive) { return primitive.slot == slot; });
+    }
 
 private:
     std::map<Key, double> table_;
+    std::vector<Primitive> asked_;
 };
 
 // Costs per byte of the slot's width; the int32 slot is 4 bytes wide.
@@ -95,10 +103,8 @@ TEST(StepFloor, ArithIsItsLongerElementChainOrItsBusiestUnit)
         const auto floor = tevu::bench::stepFloor({Family::arith, Slot::int32}, costs);
         EXPECT_DOUBLE_EQ(floor.chain, c.chain) << c.what;
         EXPECT_DOUBLE_EQ(floor.busiest, c.busiest) << c.what;
-        EXPECT_DOUBLE_EQ(floor.cycles(), std::max(c.chain, c.busiest)) << c.what;
-        for (const auto& primitive : costs.asked) {
-            EXPECT_EQ(primitive.slot, Slot::int32) << c.what;
-        }
+        EXPECT_DOUBLE_EQ(tevu::bench::floorCycles(floor), std::max(c.chain, c.busiest)) << c.what;
+        EXPECT_TRUE(costs.askedOnly(Slot::int32)) << c.what;
     }
 }
 
@@ -126,10 +132,8 @@ TEST(StepFloor, ShiftStoreAndAllocAreTheirBusiestUnit)
         TableCosts costs{table};
         const auto floor = tevu::bench::stepFloor(c.entry, costs);
         EXPECT_EQ(floor.chain, 0.0);
-        EXPECT_DOUBLE_EQ(floor.cycles(), c.busiest);
-        for (const auto& primitive : costs.asked) {
-            EXPECT_EQ(primitive.slot, c.entry.slot);
-        }
+        EXPECT_DOUBLE_EQ(tevu::bench::floorCycles(floor), c.busiest);
+        EXPECT_TRUE(costs.askedOnly(c.entry.slot));
     }
 
     // The shifts count once their units are slower than two stores.
@@ -137,7 +141,9 @@ TEST(StepFloor, ShiftStoreAndAllocAreTheirBusiestUnit)
                            {{Measure::store, Operation::none}, 9},
                            {{Measure::throughput, Operation::shiftRight}, 2},
                            {{Measure::throughput, Operation::shiftLeft}, 5}}};
-    EXPECT_DOUBLE_EQ(tevu::bench::stepFloor({Family::shift, Slot::int32}, slowStores).cycles(), 72);
+    EXPECT_DOUBLE_EQ(
+        tevu::bench::floorCycles(tevu::bench::stepFloor({Family::shift, Slot::int32}, slowStores)),
+        72);
 }
 
 // A step is 4 accesses of shift (two read-modify-writes), 1 of store, 8 of
