@@ -16,7 +16,7 @@
 # The context gives the clock before and after the benchmarks, in MHz or "not
 # reported"; where it gives one, each run has its steps, its cycles per step
 # and the step's floor, and the cycles per step times the steps over the clock
-# before make the run's time: the counter and the time are one interval.
+# before make the run's time that the ns per unit of listed work give.
 # EMULATOR, where given, is the command line that runs a cross build's programs.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
@@ -131,12 +131,18 @@ foreach(expected IN LISTS expected_runs)
   else()
     string(JSON steps GET "${report}" benchmarks ${index} steps)
     string(JSON floor GET "${report}" benchmarks ${index} floor_cycles_per_step)
-    string(JSON real_time GET "${report}" benchmarks ${index} real_time)
     require_true("${name} steps" "${steps} == ${expected_steps}")
     require_true("${name} cycles_per_step and floor_cycles_per_step are positive" "${cycles} > 0 && ${floor} > 0")
-    # real_time is in ms; cycles x steps / MHz is in microseconds.
+    # A run's time in microseconds, from the cycles and from the ns per unit
+    # of listed work: both rest on the one timed loop. (Google Benchmark's
+    # real_time is timed apart, a few instructions later, and a busy machine
+    # may stop the program in between.) The clock's one decimal, 0.05 MHz,
+    # bounds the agreement.
+    set(from_cycles "${cycles} * ${steps} / ${clock_before}")
+    set(from_work "${per_unit} * ${work} / 1000")
+    set(bound "(0.06 / ${clock_before} + 1e-6)")
     require_true("${name} cycles_per_step x steps / clock_mhz_before against its time"
-      "${cycles} * ${steps} / ${clock_before} > 0.98e3 * ${real_time} && ${cycles} * ${steps} / ${clock_before} < 1.02e3 * ${real_time}")
+      "${from_cycles} > (1 - ${bound}) * ${from_work} && ${from_cycles} < (1 + ${bound}) * ${from_work}")
   endif()
   math(EXPR index "${index} + 1")
 endforeach()
