@@ -613,6 +613,32 @@ class CyclePictures(unittest.TestCase):
         width, _ = png_size(self.png)
         self.assertEqual(width, 1050)
 
+    def test_repetitions_give_their_median_and_a_spread_is_no_count(self):
+        # Three repetitions of each kernel, as --benchmark_repetitions=3
+        # writes them, with their median and stddev aggregates: the figures
+        # are the repetitions' medians, the stddev's zero floor is passed by.
+        report = copy.deepcopy(self.json)
+        entries = []
+        for run in report["benchmarks"]:
+            repetitions = []
+            for index, factor in enumerate((1.0, 1.3, 0.9)):
+                repetition = dict(run, run_type="iteration", repetition_index=index)
+                repetition["cycles_per_step"] = run["cycles_per_step"] * factor
+                repetitions.append(repetition)
+            stddev = dict(run, name=run["name"] + "_stddev", run_type="aggregate",
+                          aggregate_name="stddev", floor_cycles_per_step=0.0)
+            entries.extend(repetitions + [stddev])
+        report["benchmarks"] = entries
+        path = self.scratch.write("repeated.json", report)
+        output = os.path.join(self.scratch.path, "repeated.svg")
+        result = run_plot(["-o", output, path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        words = [t for t, _, _ in svg_texts(output)]
+        for kernel in BATTERY:
+            cycles = self.runs[kernel]["cycles_per_step"]
+            floor = self.runs[kernel]["floor_cycles_per_step"]
+            self.assertIn(f"{cycles:.3g} / {floor:.3g}  {cycles / floor:.3f}\u00d7", words, kernel)
+
     def test_a_counter_that_is_no_positive_number_is_refused(self):
         for value in (0, -1.5, "12", None):
             with self.subTest(value=value):
