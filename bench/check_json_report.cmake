@@ -13,6 +13,10 @@
 # version text may carry more after the number. With -DCPUINFO=/proc/cpuinfo
 # (a build that runs on its host) the cpu entry must be that file's first
 # "model name" where it has one; elsewhere it must not be empty.
+# The context gives the clock before and after the benchmarks, in MHz or "not
+# reported"; where it gives one, each run has its steps, its cycles per step
+# and the step's floor, and the cycles per step times the steps over the clock
+# before make the run's time that the ns per unit of listed work give.
 # EMULATOR, where given, is the command line that runs a cross build's programs.
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 execute_process(
@@ -76,6 +80,16 @@ if(CPUINFO)
   endif()
 endif()
 
+foreach(moment before after)
+  string(JSON clock_${moment} ERROR_VARIABLE no_clock GET "${report}" context clock_mhz_${moment})
+  if(no_clock)
+    message(FATAL_ERROR "the context has no clock_mhz_${moment}")
+  endif()
+  if(NOT clock_${moment} STREQUAL "not reported" AND NOT clock_${moment} MATCHES "^[0-9]+\\.[0-9]$")
+    message(FATAL_ERROR "context clock_mhz_${moment} is \"${clock_${moment}}\", neither MHz nor \"not reported\"")
+  endif()
+endforeach()
+
 string(JSON runs LENGTH "${report}" benchmarks)
 require_equal("number of runs" "${runs}" 2)
 
@@ -84,9 +98,11 @@ require_equal("number of runs" "${runs}" 2)
 # x 2 accesses = 80000 accesses; 16_alloc/int16 makes 10000 cycles x 14 pairs
 # = 140000 pairs. Both rates are taken against that work, so their product is
 # 1e9 whatever the time was (up to rounding).
+# A step of 01_shift/int16 is one distance of a row (10000 rows x 2 distances
+# = 20000 steps); one of 16_alloc/int16 is a pair (140000 steps).
 set(expected_runs
-  "01_shift/int16|accesses|80000|accesses_per_second|ns_per_access"
-  "16_alloc/int16|pairs|140000|pairs_per_second|ns_per_pair")
+  "01_shift/int16|accesses|80000|accesses_per_second|ns_per_access|20000"
+  "16_alloc/int16|pairs|140000|pairs_per_second|ns_per_pair|140000")
 set(index 0)
 foreach(expected IN LISTS expected_runs)
   string(REPLACE "|" ";" fields "${expected}")
@@ -95,6 +111,7 @@ foreach(expected IN LISTS expected_runs)
   list(GET fields 2 expected_work)
   list(GET fields 3 rate_counter)
   list(GET fields 4 unit_counter)
+  list(GET fields 5 expected_steps)
   string(JSON name GET "${report}" benchmarks ${index} name)
   string(JSON time_unit GET "${report}" benchmarks ${index} time_unit)
   string(JSON work GET "${report}" benchmarks ${index} ${work_counter})
@@ -106,5 +123,26 @@ foreach(expected IN LISTS expected_runs)
   require_true("${name} ${rate_counter} and ${unit_counter} are positive" "${per_second} > 0 && ${per_unit} > 0")
   require_true("${name} ${rate_counter} times ${unit_counter}"
     "${per_second} * ${per_unit} > 0.999999e9 && ${per_second} * ${per_unit} < 1.000001e9")
+  string(JSON cycles ERROR_VARIABLE no_cycles GET "${report}" benchmarks ${index} cycles_per_step)
+  if(clock_before STREQUAL "not reported")
+    if(NOT no_cycles)
+      message(FATAL_ERROR "${name} has cycles per step with no clock")
+    endif()
+  else()
+    string(JSON steps GET "${report}" benchmarks ${index} steps)
+    string(JSON floor GET "${report}" benchmarks ${index} floor_cycles_per_step)
+    require_true("${name} steps" "${steps} == ${expected_steps}")
+    require_true("${name} cycles_per_step and floor_cycles_per_step are positive" "${cycles} > 0 && ${floor} > 0")
+    # A run's time in microseconds, from the cycles and from the ns per unit
+    # of listed work: both rest on the one timed loop. (Google Benchmark's
+    # real_time is timed apart, a few instructions later, and a busy machine
+    # may stop the program in between.) The clock's one decimal, 0.05 MHz,
+    # bounds the agreement.
+    set(from_cycles "${cycles} * ${steps} / ${clock_before}")
+    set(from_work "${per_unit} * ${work} / 1000")
+    set(bound "(0.06 / ${clock_before} + 1e-6)")
+    require_true("${name} cycles_per_step x steps / clock_mhz_before against its time"
+      "${from_cycles} > (1 - ${bound}) * ${from_work} && ${from_cycles} < (1 + ${bound}) * ${from_work}")
+  endif()
   math(EXPR index "${index} + 1")
 endforeach()

@@ -10,7 +10,9 @@
 //               processor can keep;
 //   latency:    each result is the next operation's first operand, so the
 //               time is that of one operation after another.
-// The counter ns_per_op is the wall-clock time divided by the operations.
+// The counter ns_per_op is the wall-clock time divided by the operations;
+// cycles_per_op is the same time in cycles of the clock estimated before the
+// benchmarks (platform/clock_probe.hpp), where the platform tells one.
 //
 // On x86-64 the division also runs with each 128-by-64-bit division the unit
 // has, whichever the build chose for div: soft/div-divq with the processor's
@@ -28,7 +30,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "benchmark_flags.hpp"
+#include "cycle_counters.hpp"
 #include "extended/extended.hpp"
+#include "platform/clock_probe.hpp"
 #include "platform/fp_env.hpp"
 
 namespace {
@@ -67,11 +72,18 @@ const OperandTable& operands()
     return table;
 }
 
+// The clock in MHz, 0 where it is not known.
+double clockMHz = 0.0;
+
 void reportPerOperation(benchmark::State& state, std::chrono::steady_clock::duration elapsed)
 {
     const double operations = static_cast<double>(kPairs) * static_cast<double>(state.iterations());
     const double nanoseconds = std::chrono::duration<double, std::nano>(elapsed).count();
     state.counters["ns_per_op"] = benchmark::Counter(nanoseconds / operations);
+    if (clockMHz > 0) {
+        state.counters["cycles_per_op"] =
+            benchmark::Counter(nanoseconds / operations * clockMHz / 1000);
+    }
 }
 
 // The software unit's operations as the benchmarks call them.
@@ -243,6 +255,7 @@ int main(int argc, char** argv)
 {
     tevu::setupFloatingPoint();
 
+    const bool listOnly = tevu::bench::listsOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -259,6 +272,10 @@ int main(int argc, char** argv)
     }
 #endif
 #endif
+    if (!listOnly) {
+        clockMHz = tevu::estimateClockMHz();
+        benchmark::AddCustomContext("clock_mhz", tevu::bench::clockText(clockMHz));
+    }
     registerOperation<SoftAdd, X87Add>("add");
     registerOperation<SoftSub, X87Sub>("sub");
     registerOperation<SoftMul, X87Mul>("mul");

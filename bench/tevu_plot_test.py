@@ -34,6 +34,7 @@ PLOT = os.path.join(HERE, "tevu-plot")
 RECORDED = os.path.join(HERE, "recorded")
 BASELINE = os.path.join(RECORDED, "release.json")
 CONTENDER = os.path.join(RECORDED, "clang.json")
+CYCLES = os.path.join(RECORDED, "cycles.json")
 with open(os.path.join(HERE, "expected_benchmarks.txt"), encoding="utf-8") as listed:
     BATTERY = listed.read().split()
 
@@ -607,6 +608,110 @@ def edited(report, change):
     changed = copy.deepcopy(report)
     change(changed)
     return changed
+
+
+class CyclePictures(unittest.TestCase):
+    """The cycles picture of one tevu-bench report with the cycle counters,
+    drawn as a user draws it, and the recorded report it is drawn from."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = Scratch()
+        cls.json = read_json(CYCLES)
+        cls.runs = {b["name"]: b for b in cls.json["benchmarks"]}
+        cls.svg = os.path.join(cls.scratch.path, "cycles.svg")
+        result = run_plot(["-o", cls.svg, CYCLES])
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        # Without -o: tevu-cycles.png in the working folder.
+        result = run_plot([CYCLES], cwd=cls.scratch.path)
+        if result.returncode != 0:
+            raise AssertionError(result.stderr)
+        cls.png = os.path.join(cls.scratch.path, "tevu-cycles.png")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def test_the_recorded_counters_are_every_kernels_and_make_its_time(self):
+        # cycles per step x steps / MHz is the run's time in microseconds.
+        self.assertEqual(sorted(self.runs), sorted(BATTERY))
+        clock = float(self.json["context"]["clock_mhz_before"])
+        for kernel, run in self.runs.items():
+            with self.subTest(kernel):
+                self.assertEqual(run["time_unit"], "ms")
+                microseconds = run["cycles_per_step"] * run["steps"] / clock
+                self.assertAlmostEqual(microseconds / (run["real_time"] * 1000), 1, delta=0.02)
+                self.assertEqual(run["floor_cycles_per_step"],
+                                 max(run["chain_cycles_per_step"], run["unit_cycles_per_step"]))
+
+    def test_the_kernels_are_in_battery_order_and_family_colours(self):
+        texts = svg_texts(self.svg)
+        labels = sorted((y, t) for t, _, y in texts if t in BATTERY)
+        self.assertEqual([t for _, t in labels], BATTERY)
+        fills = {}
+        for element in svg_text_elements(self.svg):
+            label = "".join(element.itertext())
+            if label in BATTERY:
+                fills.setdefault(label.split("_")[1].split("/")[0], set()).add(svg_fill(element))
+        expected = {family: {colour} for family, (_, _, colour) in tevu_plot.FAMILIES.items()}
+        self.assertEqual(fills, expected)
+
+    def test_each_kernel_has_its_cycles_floor_and_ratio_and_the_headline_counts_those_near(self):
+        words = [t for t, _, _ in svg_texts(self.svg)]
+        near = 0
+        for kernel in BATTERY:
+            cycles = self.runs[kernel]["cycles_per_step"]
+            floor = self.runs[kernel]["floor_cycles_per_step"]
+            near += cycles / floor < 1.1
+            self.assertIn(f"{cycles:.3g} / {floor:.3g}  {cycles / floor:.3f}\u00d7", words, kernel)
+        headline = [t for t in words if "of their floor" in t and t.startswith(self.json["context"]["cpu"])]
+        self.assertEqual(len(headline), 1, words)
+        self.assertIn(f"{near} of 22 kernels within 10% of their floor", headline[0])
+        self.assertIn(f"clock {self.json['context']['clock_mhz_before']} MHz before", headline[0])
+
+    def test_png_is_written_under_the_cycles_default_name(self):
+        width, _ = png_size(self.png)
+        self.assertEqual(width, 1050)
+
+    def test_repetitions_give_their_median_and_a_spread_is_no_count(self):
+        # Three repetitions of each kernel, as --benchmark_repetitions=3
+        # writes them, with their median and stddev aggregates: the figures
+        # are the repetitions' medians, the stddev's zero floor is passed by.
+        report = copy.deepcopy(self.json)
+        entries = []
+        for run in report["benchmarks"]:
+            repetitions = []
+            for index, factor in enumerate((1.0, 1.3, 0.9)):
+                repetition = dict(run, run_type="iteration", repetition_index=index)
+                repetition["cycles_per_step"] = run["cycles_per_step"] * factor
+                repetitions.append(repetition)
+            stddev = dict(run, name=run["name"] + "_stddev", run_type="aggregate",
+                          aggregate_name="stddev", floor_cycles_per_step=0.0)
+            entries.extend(repetitions + [stddev])
+        report["benchmarks"] = entries
+        path = self.scratch.write("repeated.json", report)
+        output = os.path.join(self.scratch.path, "repeated.svg")
+        result = run_plot(["-o", output, path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        words = [t for t, _, _ in svg_texts(output)]
+        for kernel in BATTERY:
+            cycles = self.runs[kernel]["cycles_per_step"]
+            floor = self.runs[kernel]["floor_cycles_per_step"]
+            self.assertIn(f"{cycles:.3g} / {floor:.3g}  {cycles / floor:.3f}\u00d7", words, kernel)
+
+    def test_a_counter_that_is_no_positive_number_is_refused(self):
+        for value in (0, -1.5, "12", None):
+            with self.subTest(value=value):
+                report = copy.deepcopy(self.json)
+                report["benchmarks"][8]["floor_cycles_per_step"] = value
+                path = self.scratch.write("bad.json", report)
+                output = os.path.join(self.scratch.path, "bad.png")
+                result = run_plot(["-o", output, path])
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.count("\n"), 1, result.stderr)
+                self.assertIn("bad.json: 09_arith/int16 has a floor_cycles_per_step of", result.stderr)
+                self.assertFalse(os.path.exists(output))
 
 
 class SweepFigures(unittest.TestCase):
