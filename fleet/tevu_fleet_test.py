@@ -241,8 +241,15 @@ class Names(TempDir):
         code, out, err = run_fleet("screen", *(os.path.join(path, f"sweep-{n}.json")
                                                for n in (1, 2, 3)))
         self.assertEqual((code, err), (0, ""), out)
-        # Three reports of one host: named apart by their files.
+        # Three sweeps of one machine: one group, judged at the largest step
+        # of 15 copies, and none out; the three share a host and are named
+        # apart by their files.
         self.assertIn("3 nodes in 1 group", out)
+        self.assertIn("group 1, 3 nodes: AMD EPYC, 15 CPUs;", out)
+        nodes = tevu_fleet.read_nodes([os.path.join(path, "sweep-1.json"),
+                                       os.path.join(path, "sweep-2.json")])
+        self.assertEqual([n.label for n in nodes],
+                         [f"vm ({os.path.join(path, f'sweep-{n}.json')})" for n in (1, 2)])
 
 
 class BadInput(TempDir):
