@@ -460,8 +460,8 @@ class Outputs(TempDir):
         self.assertIn(f"{SLOW_NODE} (CPU 2)", text)
         self.assertIn("node011 (noisy)", text)
         self.assertNotIn("node012 (", text)
-        for family in tevu_fleet.FAMILIES:
-            self.assertIn(f">{family}<", text)
+        for column in list(tevu_fleet.FAMILIES) + ["figure", "slowest CPU"]:
+            self.assertIn(f">{column}<", text)
         png = os.path.join(self.dir, "fleet.png")
         self.assertEqual(run_fleet("screen", "--picture", png, self.folder)[0], 1)
         with open(png, "rb") as file:
