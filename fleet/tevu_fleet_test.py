@@ -149,7 +149,7 @@ class PlantedDifferences(TempDir):
         self.assertEqual([v.node.name for v in verdicts if v.out], ["node015"])
         self.assertEqual(sum(1 for v in verdicts if v.state == "noisy"), 10)
         median = statistics.median(n.figure for n in nodes if not n.noisy)
-        self.assertAlmostEqual(groups[0].bands.figure.centre, median, delta=median * 1e-7)
+        self.assertAlmostEqual(groups[0].bands.figure.centre, median, delta=median * 1e-5)
 
 
 # Each other kind of report: what differs, the context entries that make it
@@ -424,11 +424,15 @@ class Reference(TempDir):
         self.assertEqual(group["build"]["compiler"], "g++ 12.2.0")
         nodes = [tevu_fleet.read_node(n, r) for n, r in self.fleet.items()]
         median = statistics.median(n.figure for n in nodes)
-        self.assertAlmostEqual(group["bands"]["figure_us"]["median"], median, delta=median * 1e-7)
-        ext80 = statistics.median(statistics.median(r["kernel_us"][14] for r in report["steps"][-1]["runs"])
-                                  for report in self.fleet.values())
+        self.assertAlmostEqual(group["bands"]["figure_us"]["median"], median, delta=median * 1e-5)
+        # Each node's lower quartile of its copies' times; the group's median
+        # (of an even count, the middle two's geometric mean: a few ppm off).
+        ext80 = statistics.median(
+            statistics.quantiles([r["kernel_us"][14] for r in report["steps"][-1]["runs"]], n=4,
+                                 method="inclusive")[0]
+            for report in self.fleet.values())
         band = group["bands"]["kernel_us"]["15_arith/ext80"]
-        self.assertAlmostEqual(band["median"], ext80, delta=ext80 * 1e-7)
+        self.assertAlmostEqual(band["median"], ext80, delta=ext80 * 1e-5)
         # 1% noise at each level: a spread of about 1%, never below the floor.
         self.assertTrue(tevu_fleet.SIGMA_FLOOR <= band["sigma"] < 0.02, band)
 
