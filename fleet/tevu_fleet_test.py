@@ -388,7 +388,8 @@ class DefaultBand(unittest.TestCase):
             nodes = [tevu_fleet.read_node(n, r) for n, r in
                      synthetic_fleet.fleet(BASE, 40, 2000 + seed, planted=planted).items()]
             _, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
-            self.assertEqual([(v.node.name, bool(v.slow)) for v in verdicts if v.out],
+            # Found as slower as a whole, or in every kernel alike.
+            self.assertEqual([(v.node.name, bool(v.slow or v.uniform)) for v in verdicts if v.out],
                              [(SLOW_NODE, True)], f"seed {2000 + seed}")
 
 
