@@ -56,8 +56,9 @@ class Base:
 def node_report(base, name, rng, noise=0.01, kernel_factors=None, cpu_factors=None,
                 noisy_reasons=None, context=None, node_noise=None):
     """One node's report: `kernel_factors` (22 numbers) slow its kernels,
-    `cpu_factors` ({copy index: factor}) slow one copy's, `noisy_reasons`
-    marks the report noisy, `context` changes its context entries;
+    `cpu_factors` ({copy index: factor, or 22 factors}) slow one copy's,
+    `noisy_reasons` marks the report noisy, `context` changes its context
+    entries;
     `node_noise`, when given, is the whole node's factor's in place of
     `noise`."""
     copies, kernels = base.times.shape

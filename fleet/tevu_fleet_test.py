@@ -126,6 +126,16 @@ class PlantedDifferences(TempDir):
         self.assertEqual([(v.node.name, [c for c, _ in v.cpus]) for v in verdicts if v.out],
                          [(SLOW_NODE, [9])])
 
+    def test_other_work_on_most_copies_leaves_a_kernel_alone(self):
+        # Eight of fifteen copies met other work in 05_store/int16 (half as slow
+        # again): the node's own time is its undisturbed copies'.
+        disturbed = {copy: synthetic_fleet.kernel_factors(1.5, [4]) for copy in range(8)}
+        reports = synthetic_fleet.fleet(BASE, FLEET_SIZE, 13,
+                                        planted={SLOW_NODE: {"cpu_factors": disturbed}})
+        nodes = [tevu_fleet.read_node(n, r) for n, r in reports.items()]
+        _, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
+        self.assertEqual([v.line() for v in verdicts if v.out], [])
+
     def test_a_folder_gives_its_json_files_only(self):
         # tevu-screen.sbatch's folder holds the job's output beside the reports.
         folder = write_reports(self.dir, synthetic_fleet.fleet(BASE, 6, 11))
