@@ -136,6 +136,17 @@ class PlantedDifferences(TempDir):
         _, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
         self.assertEqual([v.line() for v in verdicts if v.out], [])
 
+    def test_less_than_5_percent_is_no_verdict_however_alike_the_fleet(self):
+        # At 0.1% noise the bands alone would be 2.5% wide (the 0.5% floor).
+        for slower, out in ((1.03, False), (1.07, True)):
+            with self.subTest(slower=slower):
+                reports = synthetic_fleet.fleet(
+                    BASE, FLEET_SIZE, 14, noise=0.001,
+                    planted={SLOW_NODE: {"kernel_factors": synthetic_fleet.kernel_factors(slower)}})
+                nodes = [tevu_fleet.read_node(n, r) for n, r in reports.items()]
+                _, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
+                self.assertEqual([v.node.name for v in verdicts if v.out], [SLOW_NODE] if out else [])
+
     def test_a_folder_gives_its_json_files_only(self):
         # tevu-screen.sbatch's folder holds the job's output beside the reports.
         folder = write_reports(self.dir, synthetic_fleet.fleet(BASE, 6, 11))
