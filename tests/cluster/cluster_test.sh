@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The tevu developers
+# SPDX-License-Identifier: MIT
+#
+# cluster_test.sh [--skippable] TEVU-RATE TEVU-FLEET SBATCH-SCRIPT
+#
+# Screens a real Slurm cluster as a user does: three slurmd and a slurmctld
+# on this host (cluster.sh), tevu-rate and tevu-fleet on PATH as the packages
+# install them, and tevu-screen.sbatch submitted with sbatch. One node is
+# made slow by a busy loop, on one of its CPUs and then on all of them: the
+# job names that node and no other, and its status says that a node is out.
+# Then a report's metrics, written by tevu-fleet export, are scraped from
+# node_exporter and read back with their values.
+#
+# Needs root, Debian's slurm-wlm, munge, prometheus-node-exporter and curl,
+# and three CPUs in its affinity mask (six for the one-CPU case). Where any
+# is missing it fails, naming it; with --skippable it exits 77 instead, as
+# ctest's SKIP_RETURN_CODE takes it. Every process it starts is stopped
+# however it ends.
+
+set -euo pipefail
+program=cluster_test.sh
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/cluster/cluster.sh
+source "$here/cluster.sh"
+
+unrunnable=1
+if [ "${1:-}" = --skippable ]; then
+    unrunnable=77
+    shift
+fi
+if [ $# -ne 3 ]; then
+    echo "usage: $program [--skippable] TEVU-RATE TEVU-FLEET SBATCH-SCRIPT" >&2
+    exit 2
+fi
+tevu_rate=$(realpath -e "$1") tevu_fleet=$(realpath -e "$2") sbatch_script=$(realpath -e "$3")
+
+cannot_run() {
+    echo "$program: cannot run here: $*" >&2
+    exit "$unrunnable"
+}
+if [ "$(id -u)" -ne 0 ]; then
+    cannot_run "slurmd and munged run as root, and this runs as $(id -un)"
+fi
+for needed in munged:munge mungekey:munge slurmctld:slurmctld slurmd:slurmd \
+    sbatch:slurm-client scontrol:slurm-client sinfo:slurm-client srun:slurm-client \
+    prometheus-node-exporter:prometheus-node-exporter curl:curl python3:python3 \
+    taskset:util-linux; do
+    if ! command -v "${needed%%:*}" >/dev/null 2>&1; then
+        cannot_run "${needed%%:*} not found: install the Debian package ${needed#*:}"
+    fi
+done
+# Each node has CPUs of its own: two where the mask has six, so that one of
+# a node's CPUs can be slower than its sibling, else one.
+if cluster_lay_out_cpus 2; then
+    per_node=2
+elif cluster_lay_out_cpus 1; then
+    per_node=1
+else
+    cannot_run "three nodes need three CPUs of their own, and the affinity mask has $(cluster_mask_cpus | wc -l)"
+fi
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tevu-cluster.XXXXXX")
+busy_loops=() # the busy loops that make node 3 slow, while they run
+stop_busy_loops() {
+    if [ ${#busy_loops[@]} -gt 0 ]; then
+        kill "${busy_loops[@]}" 2>/dev/null || true
+        wait "${busy_loops[@]}" 2>/dev/null || true
+    fi
+    busy_loops=()
+}
+finish() {
+    local status=$?
+    trap - EXIT INT TERM
+    stop_busy_loops
+    cluster_stop "$scratch"
+    if [ "$status" -ne 0 ]; then
+        echo "$program: the cluster's logs are in $scratch/log" >&2
+    else
+        rm -rf "$scratch"
+    fi
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The programs on PATH as the packages install them, and nothing else of the
+# tree's.
+mkdir -p "$scratch/bin" "$scratch/jobs"
+ln -s "$tevu_rate" "$scratch/bin/tevu-rate"
+ln -s "$tevu_fleet" "$scratch/bin/tevu-fleet"
+export PATH=$scratch/bin:/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin
+
+cluster_say "three nodes on CPUs ${cluster_node_cpus[*]}"
+cluster_start "$scratch" "$per_node"
+cd "$scratch/jobs"
+
+# A plain step on the three nodes: each task runs on its node's CPUs alone,
+# under the node's name.
+srun --nodes=3 --ntasks-per-node=1 --whole \
+    bash -c 'echo "$SLURMD_NODENAME $(taskset -cp $$ | sed "s/.*: //")"' | sort >plain.out
+expected=$(for k in 1 2 3; do echo "node$k ${cluster_node_cpus[k - 1]}"; done)
+# taskset prints a range for two adjacent CPUs, where the layout lists them.
+if [ "$(sed 's/\([0-9]*\)-\([0-9]*\)$/\1,\2/' plain.out)" != "$expected" ]; then
+    cluster_fail "a step's tasks ran elsewhere than their nodes' CPUs: $(cat plain.out) (expected $expected)"
+fi
+cluster_say "a plain step ran on node1, node2 and node3, each on its own CPUs"
+
+# Submits the screen of the three nodes into the report folder NAME and
+# waits for it; its output goes to NAME.out, its id to job_id, and its
+# status is returned. scontrol is asked every tenth of a second: sbatch
+# --wait asks every few seconds, which would be most of this test's time.
+job_id=""
+screen_job() { # NAME [SBATCH-OPTION...]
+    local name=$1 job
+    shift
+    job_id=$(sbatch --parsable --nodes=3 --output="$name.out" "$@" \
+        "$sbatch_script" "$scratch/jobs/$name")
+    job_id=${job_id%%;*}
+    cluster_wait_for 300 "job $job_id did not end" job_ended "$job_id"
+    job=$(scontrol -o show job "$job_id")
+    [[ $job =~ \ ExitCode=([0-9]+): ]] || cluster_fail "job $job_id has no exit code: $job"
+    return "${BASH_REMATCH[1]}"
+}
+job_ended() { # JOB-ID
+    [[ $(scontrol -o show job "$1") =~ \ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL)\  ]]
+}
+
+# The job names the program it cannot find, and screens nothing: a PATH
+# without either, and one with tevu-rate alone.
+mkdir -p "$scratch/rate-only"
+ln -s "$tevu_rate" "$scratch/rate-only/tevu-rate"
+while read -r name path missing; do
+    status=0
+    screen_job "$name" --export="ALL,PATH=$path" || status=$?
+    if [ "$status" -ne 2 ] || ! grep -q "$missing not found on PATH" "$name.out" ||
+        [ -e "$name/node1.json" ]; then
+        cluster_fail "with PATH=$path the job ended $status, saying: $(cat "$name.out")"
+    fi
+    cluster_say "with PATH=$path the job names $missing and ends 2"
+done <<EOF
+no-programs /usr/bin:/bin tevu-rate
+no-fleet $scratch/rate-only:/usr/bin:/bin tevu-fleet
+EOF
+
+# The job's reports name each node as Slurm does, with the job's id.
+check_reports() { # DIR JOB-ID
+    python3 - "$@" <<'PY' || exit 1
+import json, sys
+folder, job = sys.argv[1:]
+for k in (1, 2, 3):
+    node = f"node{k}"
+    with open(f"{folder}/{node}.json") as f:
+        scheduler = json.load(f)["context"].get("scheduler")
+    want = {"name": "slurm", "node_name": node, "job_id": job}
+    if not scheduler or any(scheduler.get(key) != value for key, value in want.items()):
+        sys.exit(f"cluster_test.sh: {node}.json records the scheduler as {scheduler}, not {want}")
+PY
+}
+
+# Runs the screen with a busy loop on each of node 3's CPUs in CPUS (a
+# taskset list) and checks that its output names node 3 alone and its status
+# is 1. WHAT says which case it is.
+slow_node_job() { # NAME CPUS WHAT
+    local name=$1 cpus=$2 what=$3 cpu status=0 named
+    for cpu in ${cpus//,/ }; do
+        taskset -c "$cpu" bash -c 'while :; do :; done' &
+        busy_loops+=("$!")
+    done
+    screen_job "$name" || status=$?
+    stop_busy_loops
+    named=$(grep -o '^node[0-9]*' "$name.out" | sort -u | tr '\n' ' ' || true)
+    if [ "$status" -ne 1 ] || [ "$named" != "node3 " ]; then
+        cluster_fail "with $what the job ended $status, naming ${named:-no node}; its output: $(cat "$name.out")"
+    fi
+    cluster_say "with $what the job names node3 alone and ends 1:"
+    sed 's/^/    /' "$name.out"
+    check_reports "$name" "$job_id"
+}
+node3=${cluster_node_cpus[2]}
+if [ "$per_node" -eq 2 ]; then
+    slow_node_job one-cpu "${node3%%,*}" "a busy loop on one of node3's CPUs (${node3%%,*})"
+else
+    cluster_say "node3 has one CPU: the case of one slow CPU of two needs six CPUs, and is not run"
+fi
+slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)"
+
+# node_exporter serves a report's metrics as tevu-fleet export wrote them:
+# every tevu sample of the file, with its labels and value.
+tevu-fleet export --prometheus "$cluster_textfiles/tevu.prom" "$scratch/jobs/every-cpu/node3.json"
+curl -sf "http://127.0.0.1:$cluster_exporter_port/metrics" >scraped.txt
+python3 - "$cluster_textfiles/tevu.prom" scraped.txt <<'PY'
+import re, sys
+sample = re.compile(r"^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{.*\})?\s+(\S+)(\s+\d+)?$")
+def samples(path, prefix):
+    found = {}
+    with open(path) as f:
+        for line in f:
+            m = sample.match(line.strip())
+            if m and m.group(1).startswith(prefix):
+                labels = tuple(sorted(re.findall(r'(\w+)="((?:[^"\\]|\\.)*)"', m.group(2) or "")))
+                found[(m.group(1), labels)] = float(m.group(3))
+    return found
+written = samples(sys.argv[1], "tevu_")
+scraped = samples(sys.argv[2], "tevu_")
+if not written:
+    sys.exit("cluster_test.sh: tevu-fleet export wrote no tevu_ sample")
+wrong = [f"{name}{dict(labels)} {value} (scraped: {scraped.get((name, labels))})"
+         for (name, labels), value in written.items() if scraped.get((name, labels)) != value]
+if wrong:
+    sys.exit("cluster_test.sh: node_exporter does not serve these as written: " + "; ".join(wrong[:5]))
+print(f"cluster_test.sh: node_exporter serves all {len(written)} tevu samples with their values")
+PY
