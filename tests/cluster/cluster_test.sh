@@ -187,28 +187,39 @@ fi
 slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)"
 
 # node_exporter serves a report's metrics as tevu-fleet export wrote them:
-# every tevu sample of the file, with its labels and value.
+# every tevu sample of the file, with its labels and value, and no other,
+# each under the node's Slurm name; and its textfile collector read the file
+# without an error.
 tevu-fleet export --prometheus "$cluster_textfiles/tevu.prom" "$scratch/jobs/every-cpu/node3.json"
 curl -sf "http://127.0.0.1:$cluster_exporter_port/metrics" >scraped.txt
-python3 - "$cluster_textfiles/tevu.prom" scraped.txt <<'PY'
+python3 - "$cluster_textfiles/tevu.prom" scraped.txt node3 <<'PY'
 import re, sys
-sample = re.compile(r"^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{.*\})?\s+(\S+)(\s+\d+)?$")
-def samples(path, prefix):
+sample = re.compile(r"^([a-zA-Z_:][a-zA-Z0-9_:]*)(\{.*\})?\s+(\S+)(\s+-?\d+)?$")
+def samples(path):
     found = {}
     with open(path) as f:
         for line in f:
             m = sample.match(line.strip())
-            if m and m.group(1).startswith(prefix):
+            if m:
                 labels = tuple(sorted(re.findall(r'(\w+)="((?:[^"\\]|\\.)*)"', m.group(2) or "")))
                 found[(m.group(1), labels)] = float(m.group(3))
     return found
-written = samples(sys.argv[1], "tevu_")
-scraped = samples(sys.argv[2], "tevu_")
-if not written:
-    sys.exit("cluster_test.sh: tevu-fleet export wrote no tevu_ sample")
-wrong = [f"{name}{dict(labels)} {value} (scraped: {scraped.get((name, labels))})"
-         for (name, labels), value in written.items() if scraped.get((name, labels)) != value]
-if wrong:
-    sys.exit("cluster_test.sh: node_exporter does not serve these as written: " + "; ".join(wrong[:5]))
-print(f"cluster_test.sh: node_exporter serves all {len(written)} tevu samples with their values")
+def fail(why):
+    sys.exit(f"cluster_test.sh: {why}")
+written, scraped = samples(sys.argv[1]), samples(sys.argv[2])
+if not written or any(not name.startswith("tevu_") for name, _ in written):
+    fail(f"tevu-fleet export wrote no samples, or others than tevu_ ones: {sorted(written)[:3]}")
+unnamed = [name for name, labels in written if ("node", sys.argv[3]) not in labels]
+if unnamed:
+    fail(f"these samples do not name the node {sys.argv[3]}: {unnamed[:5]}")
+errors = [value for (name, _), value in scraped.items() if name == "node_textfile_scrape_error"]
+if errors != [0.0]:
+    fail(f"node_exporter's textfile collector reports node_textfile_scrape_error {errors}")
+served = {key: value for key, value in scraped.items() if key[0].startswith("tevu_")}
+if served != written:
+    wrong = [f"{name}{dict(labels)}: written {written.get((name, labels))}, served "
+             f"{served.get((name, labels))}" for name, labels in sorted(set(written) | set(served))
+             if written.get((name, labels)) != served.get((name, labels))]
+    fail("node_exporter does not serve the samples as written: " + "; ".join(wrong[:5]))
+print(f"cluster_test.sh: node_exporter serves the {len(written)} tevu samples as written")
 PY
