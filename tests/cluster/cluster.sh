@@ -60,6 +60,14 @@ cluster_lay_out_cpus() { # PER
     done
 }
 
+# Gives each node every CPU of the mask, for a mask too small to give them
+# CPUs of their own.
+cluster_share_cpus() {
+    local all
+    all=$(cluster_mask_cpus | paste -sd,)
+    cluster_node_cpus=("$all" "$all" "$all")
+}
+
 # Waits until COMMAND succeeds, a tenth of a second between tries, for at
 # most SECONDS; says WHAT did not happen otherwise.
 cluster_wait_for() { # SECONDS WHAT COMMAND...
@@ -83,9 +91,11 @@ cluster_spawn() { # LOG COMMAND...
     cluster_pids+=("$!")
 }
 
-cluster_write_slurm_conf() { # SCRATCH CPUS-PER-NODE CTLD-PORT PORT1 PORT2 PORT3
-    local scratch=$1 per=$2 ctld=$3 host
+# Each node has as many CPUs as cluster_node_cpus gives it.
+cluster_write_slurm_conf() { # SCRATCH CTLD-PORT PORT1 PORT2 PORT3
+    local scratch=$1 ctld=$2 host per
     host=$(hostname -s)
+    per=$(tr ',' '\n' <<<"${cluster_node_cpus[0]}" | wc -l)
     cat >"$scratch/slurm.conf" <<EOF
 ClusterName=tevu-screen
 SlurmctldHost=$host(127.0.0.1)
@@ -116,7 +126,7 @@ SchedulerParameters=batch_sched_delay=0,sched_min_interval=0
 SlurmdTimeout=30
 InactiveLimit=0
 KillWait=5
-NodeName=node[1-3] NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$per Port=$4,$5,$6 State=UNKNOWN
+NodeName=node[1-3] NodeHostname=$host NodeAddr=127.0.0.1 CPUs=$per Port=$3,$4,$5 State=UNKNOWN
 PartitionName=screen Nodes=node[1-3] Default=YES MaxTime=INFINITE State=UP
 EOF
     cluster_slurm_conf=$scratch/slurm.conf
@@ -127,8 +137,9 @@ cluster_nodes_idle() {
     [ "$(sinfo -h -N -o '%N %t' | sort -u | tr '\n' ' ')" = "node1 idle node2 idle node3 idle " ]
 }
 
-cluster_start() { # SCRATCH CPUS-PER-NODE
-    local scratch=$1 per=$2 ports k
+# Starts the cluster, its nodes on cluster_node_cpus.
+cluster_start() { # SCRATCH
+    local scratch=$1 ports k
     mkdir -p "$scratch/munge" "$scratch/slurmctld" "$scratch/slurmd" "$scratch/log" \
         "$scratch/textfiles"
     chmod 700 "$scratch/munge"
@@ -144,7 +155,7 @@ cluster_start() { # SCRATCH CPUS-PER-NODE
         bash -c "munge -n -S '$scratch/munge/socket' | unmunge -S '$scratch/munge/socket'"
 
     read -r -a ports < <(cluster_free_ports 5)
-    cluster_write_slurm_conf "$scratch" "$per" "${ports[@]:0:4}"
+    cluster_write_slurm_conf "$scratch" "${ports[@]:0:4}"
     export SLURM_CONF=$cluster_slurm_conf
     cluster_spawn "$scratch/log/slurmctld.out" slurmctld -D -f "$SLURM_CONF"
     cluster_wait_for 20 "slurmctld did not answer" scontrol ping

@@ -12,11 +12,14 @@
 # Then a report's metrics, written by tevu-fleet export, are scraped from
 # node_exporter and read back with their values.
 #
-# Needs root, Debian's slurm-wlm, munge, prometheus-node-exporter and curl,
-# and three CPUs in its affinity mask (six for the one-CPU case). Where any
-# is missing it fails, naming it; with --skippable it exits 77 instead, as
-# ctest's SKIP_RETURN_CODE takes it. Every process it starts is stopped
-# however it ends.
+# Needs root and Debian's slurm-wlm, munge, prometheus-node-exporter and
+# curl. Where any is missing it fails, naming it; with --skippable it exits
+# 77 instead, as ctest's SKIP_RETURN_CODE takes it. The slow node needs CPUs
+# of its own, apart from its siblings': with six CPUs in the affinity mask
+# both cases run, with three to five the case of every CPU; with fewer the
+# nodes share the mask, the job is only checked to judge three reports that
+# name their nodes, and the test says that the slow node was not screened.
+# Every process it starts is stopped however it ends.
 
 set -euo pipefail
 program=cluster_test.sh
@@ -57,7 +60,8 @@ if cluster_lay_out_cpus 2; then
 elif cluster_lay_out_cpus 1; then
     per_node=1
 else
-    cannot_run "three nodes need three CPUs of their own, and the affinity mask has $(cluster_mask_cpus | wc -l)"
+    per_node=0
+    cluster_share_cpus
 fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tevu-cluster.XXXXXX")
@@ -93,7 +97,7 @@ ln -s "$tevu_fleet" "$scratch/bin/tevu-fleet"
 export PATH=$scratch/bin:/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin
 
 cluster_say "three nodes on CPUs ${cluster_node_cpus[*]}"
-cluster_start "$scratch" "$per_node"
+cluster_start "$scratch"
 cd "$scratch/jobs"
 
 # A plain step on the three nodes: each task runs on its node's CPUs alone,
@@ -105,7 +109,7 @@ expected=$(for k in 1 2 3; do echo "node$k ${cluster_node_cpus[k - 1]}"; done)
 if [ "$(sed 's/\([0-9]*\)-\([0-9]*\)$/\1,\2/' plain.out)" != "$expected" ]; then
     cluster_fail "a step's tasks ran elsewhere than their nodes' CPUs: $(cat plain.out) (expected $expected)"
 fi
-cluster_say "a plain step ran on node1, node2 and node3, each on its own CPUs"
+cluster_say "a plain step ran on node1, node2 and node3, each on its node's CPUs"
 
 # Submits the screen of the three nodes into the report folder NAME and
 # waits for it; its output goes to NAME.out, its id to job_id, and its
@@ -179,12 +183,23 @@ slow_node_job() { # NAME CPUS WHAT
     check_reports "$name" "$job_id"
 }
 node3=${cluster_node_cpus[2]}
-if [ "$per_node" -eq 2 ]; then
-    slow_node_job one-cpu "${node3%%,*}" "a busy loop on one of node3's CPUs (${node3%%,*})"
+if [ "$per_node" -eq 0 ]; then
+    cluster_say "NOT SCREENED: a slow node: the nodes share the mask's CPUs ($node3), and a slow node needs CPUs of its own; three are needed"
+    status=0
+    screen_job every-cpu || status=$?
+    if [ "$status" -gt 1 ]; then
+        cluster_fail "the job on three nodes sharing their CPUs ended $status: $(cat every-cpu.out)"
+    fi
+    check_reports every-cpu "$job_id"
+    cluster_say "the job on three nodes sharing their CPUs judged their three reports, ending $status"
 else
-    cluster_say "node3 has one CPU: the case of one slow CPU of two needs six CPUs, and is not run"
+    if [ "$per_node" -eq 2 ]; then
+        slow_node_job one-cpu "${node3%%,*}" "a busy loop on one of node3's CPUs (${node3%%,*})"
+    else
+        cluster_say "NOT SCREENED: one slow CPU of a node's two: each node has one CPU, and six are needed"
+    fi
+    slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)"
 fi
-slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)"
 
 # node_exporter serves a report's metrics as tevu-fleet export wrote them:
 # every tevu sample of the file, with its labels and value, and no other,
