@@ -54,12 +54,15 @@ class Base:
 
 
 def node_report(base, name, rng, noise=0.01, kernel_factors=None, cpu_factors=None,
-                noisy_reasons=None, context=None):
+                noisy_reasons=None, context=None, node_noise=None):
     """One node's report: `kernel_factors` (22 numbers) slow its kernels,
     `cpu_factors` ({copy index: factor}) slow one copy's, `noisy_reasons`
-    marks the report noisy, `context` changes its context entries."""
+    marks the report noisy, `context` changes its context entries;
+    `node_noise`, when given, is the whole node's factor's in place of
+    `noise`."""
     copies, kernels = base.times.shape
-    factor = (1 + noise * rng.standard_normal()) * (1 + noise * rng.standard_normal(kernels)) \
+    node_noise = noise if node_noise is None else node_noise
+    factor = (1 + node_noise * rng.standard_normal()) * (1 + noise * rng.standard_normal(kernels)) \
         * (1 + noise * rng.standard_normal((copies, kernels)))
     times = base.times * factor
     if kernel_factors is not None:
@@ -106,12 +109,13 @@ def kernel_factors(slower, kernels=None):
     return factors
 
 
-def fleet(base, count, seed, noise=0.01, planted=None):
+def fleet(base, count, seed, noise=0.01, planted=None, node_noise=None):
     """{name: report} of `count` nodes named node001...; `planted` is
     {name: keyword arguments of node_report} for the nodes that differ."""
     rng = numpy.random.default_rng(seed)
     reports = {}
     for number in range(1, count + 1):
         name = f"node{number:03d}"
-        reports[name] = node_report(base, name, rng, noise, **(planted or {}).get(name, {}))
+        reports[name] = node_report(base, name, rng, noise, node_noise=node_noise,
+                                    **(planted or {}).get(name, {}))
     return reports

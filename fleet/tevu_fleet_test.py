@@ -113,6 +113,26 @@ class PlantedDifferences(TempDir):
         self.assertIn("0 out, 0 not measured cleanly, 20 within their bands", summary[0])
         self.assertIn("band from its 20 clean nodes", summary[1])
 
+    def test_a_cpu_is_judged_against_the_copies_spread_not_the_nodes(self):
+        # Nodes 4% apart, copies within 0.5% of their node's median: a CPU
+        # 15% slower stands out among the copies, though not among the nodes.
+        reports = synthetic_fleet.fleet(BASE, FLEET_SIZE, 12, noise=0.005, node_noise=0.04,
+                                        planted={SLOW_NODE: {"cpu_factors": {9: 1.15}}})
+        nodes = [tevu_fleet.read_node(n, r) for n, r in reports.items()]
+        groups, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
+        self.assertGreater(groups[0].bands.figure.limit(tevu_fleet.DEFAULT_THRESHOLD), 1.15)
+        self.assertEqual([(v.node.name, [c for c, _ in v.cpus]) for v in verdicts if v.out],
+                         [(SLOW_NODE, [9])])
+
+    def test_a_folder_gives_its_json_files_only(self):
+        # tevu-screen.sbatch's folder holds the job's output beside the reports.
+        folder = write_reports(self.dir, synthetic_fleet.fleet(BASE, 6, 11))
+        with open(os.path.join(folder, "slurm-17.out"), "w", encoding="utf-8") as file:
+            file.write("node003: ...\n")
+        code, out, err = run_fleet("screen", folder)
+        self.assertEqual((code, err), (0, ""), out)
+        self.assertIn("6 nodes in 1 group", out)
+
     def test_a_noisy_node_is_left_out_of_the_band(self):
         # Ten noisy nodes twice as slow would drag the median, and call every
         # clean node fast and none slow; left out, they move nothing.
@@ -241,8 +261,15 @@ class Names(TempDir):
         code, out, err = run_fleet("screen", *(os.path.join(path, f"sweep-{n}.json")
                                                for n in (1, 2, 3)))
         self.assertEqual((code, err), (0, ""), out)
-        # Three reports of one host: named apart by their files.
+        # Three sweeps of one machine: one group, judged at the largest step
+        # of 15 copies, and none out; the three share a host and are named
+        # apart by their files.
         self.assertIn("3 nodes in 1 group", out)
+        self.assertIn("group 1, 3 nodes: AMD EPYC, 15 CPUs;", out)
+        nodes = tevu_fleet.read_nodes([os.path.join(path, "sweep-1.json"),
+                                       os.path.join(path, "sweep-2.json")])
+        self.assertEqual([n.label for n in nodes],
+                         [f"vm ({os.path.join(path, f'sweep-{n}.json')})" for n in (1, 2)])
 
 
 class BadInput(TempDir):
