@@ -10,9 +10,10 @@
 # its report in DIR/<node>.json, the node named as Slurm names it
 # (SLURMD_NODENAME); then `tevu-fleet screen DIR SCREEN-OPTION...` judges the
 # reports. Its output is the job's output and its status the job's: 0 when no
-# node is out, 1 when some node is, 2 when the screen could not judge (a
-# program missing, a node without a report, a report that is none). DIR must
-# be a folder that every node sees at the same path, and hold no report yet.
+# node is out, 1 when some node is, 2 when the screen could not judge every
+# node (a program missing, a node without a report, a report that is none).
+# DIR must be a folder that every node sees at the same path, and hold no
+# report yet.
 #
 # The programs come from PATH as the tevu and tevu-plot packages install
 # them: tevu-rate on every node, tevu-fleet where the batch script runs.
@@ -77,8 +78,6 @@ tevu-fleet screen "$dir" "$@"
 status=$?
 if [ ${#missing[@]} -gt 0 ]; then
     echo "$program: no report from ${missing[*]}: not screened" >&2
-    if [ "$status" -eq 0 ]; then
-        status=2
-    fi
+    status=2
 fi
 exit "$status"

@@ -131,22 +131,47 @@ job_ended() { # JOB-ID
     [[ $(scontrol -o show job "$1") =~ \ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL)\  ]]
 }
 
-# The job names the program it cannot find, and screens nothing: a PATH
-# without either, and one with tevu-rate alone.
-mkdir -p "$scratch/rate-only"
-ln -s "$tevu_rate" "$scratch/rate-only/tevu-rate"
-while read -r name path missing; do
-    status=0
+# Jobs that cannot judge every node end 2 and say why: each COMPLAINT is in
+# the job's output.
+refused_job() { # NAME PATH COMPLAINT...
+    local name=$1 path=$2 complaint status=0
+    shift 2
     screen_job "$name" --export="ALL,PATH=$path" || status=$?
-    if [ "$status" -ne 2 ] || ! grep -q "$missing not found on PATH" "$name.out" ||
-        [ -e "$name/node1.json" ]; then
-        cluster_fail "with PATH=$path the job ended $status, saying: $(cat "$name.out")"
-    fi
-    cluster_say "with PATH=$path the job names $missing and ends 2"
-done <<EOF
-no-programs /usr/bin:/bin tevu-rate
-no-fleet $scratch/rate-only:/usr/bin:/bin tevu-fleet
+    for complaint in "$@"; do
+        if [ "$status" -ne 2 ] || ! grep -qF -- "$complaint" "$name.out"; then
+            cluster_fail "$name: the job ended $status, not 2 saying \"$complaint\": $(cat "$name.out")"
+        fi
+    done
+    cluster_say "$name: the job ends 2, saying: $(tr '\n' ' ' <"$name.out")"
+}
+# A program missing: named before any node measures. On a PATH without
+# either, and with tevu-rate alone.
+mkdir -p "$scratch/rate-only" "$scratch/node2-fails"
+ln -s "$tevu_rate" "$scratch/rate-only/tevu-rate"
+refused_job no-programs /usr/bin:/bin "tevu-rate not found on PATH (/usr/bin:/bin)"
+refused_job no-fleet "$scratch/rate-only:/usr/bin:/bin" "tevu-fleet not found on PATH"
+left=$(find no-programs no-fleet -name '*.json' 2>/dev/null)
+if [ -n "$left" ]; then
+    cluster_fail "a job without its programs left reports: $left"
+fi
+# tevu-rate failing on node2: its message comes out under the node's name,
+# and the node is named as not screened.
+cat >"$scratch/node2-fails/tevu-rate" <<EOF
+#!/bin/sh
+if [ "\$SLURMD_NODENAME" = node2 ]; then
+    echo "tevu-rate: a failure planted on node2" >&2
+    exit 1
+fi
+exec "$tevu_rate" "\$@"
 EOF
+chmod 755 "$scratch/node2-fails/tevu-rate"
+refused_job node2-fails "$scratch/node2-fails:$PATH" "node2: tevu-rate: a failure planted on node2" \
+    "no report from node2: not screened"
+# A folder that holds a report already, which the screen would judge with
+# the job's own.
+mkdir used
+cp node2-fails/node1.json used/
+refused_job used "$PATH" "already holds reports (node1.json...)"
 
 # The job's reports name each node as Slurm does, with the job's id.
 check_reports() { # DIR JOB-ID
