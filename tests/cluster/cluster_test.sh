@@ -150,7 +150,7 @@ mkdir -p "$scratch/rate-only" "$scratch/node2-fails"
 ln -s "$tevu_rate" "$scratch/rate-only/tevu-rate"
 refused_job no-programs /usr/bin:/bin "tevu-rate not found on PATH (/usr/bin:/bin)"
 refused_job no-fleet "$scratch/rate-only:/usr/bin:/bin" "tevu-fleet not found on PATH"
-left=$(find no-programs no-fleet -name '*.json' 2>/dev/null)
+left=$(find no-programs no-fleet -name '*.json' 2>/dev/null || true)
 if [ -n "$left" ]; then
     cluster_fail "a job without its programs left reports: $left"
 fi
