@@ -116,11 +116,16 @@ cluster_say "a plain step ran on node1, node2 and node3, each on its node's CPUs
 # status is returned. scontrol is asked every tenth of a second: sbatch
 # --wait asks every few seconds, which would be most of this test's time.
 job_id=""
-screen_job() { # NAME [SBATCH-OPTION...]
-    local name=$1 job
+screen_job() { # NAME [SBATCH-OPTION...] [-- SCREEN-OPTION...]
+    local name=$1 options=() job
     shift
-    job_id=$(sbatch --parsable --nodes=3 --output="$name.out" "$@" \
-        "$sbatch_script" "$scratch/jobs/$name")
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        options+=("$1")
+        shift
+    done
+    shift || true
+    job_id=$(sbatch --parsable --nodes=3 --output="$name.out" "${options[@]}" \
+        "$sbatch_script" "$scratch/jobs/$name" "$@")
     job_id=${job_id%%;*}
     cluster_wait_for 300 "job $job_id did not end" job_ended "$job_id"
     job=$(scontrol -o show job "$job_id")
@@ -190,14 +195,15 @@ PY
 
 # Runs the screen with a busy loop on each of node 3's CPUs in CPUS (a
 # taskset list) and checks that its output names node 3 alone and its status
-# is 1. WHAT says which case it is.
-slow_node_job() { # NAME CPUS WHAT
+# is 1. WHAT says which case it is; the options after it go to the screen.
+slow_node_job() { # NAME CPUS WHAT [SCREEN-OPTION...]
     local name=$1 cpus=$2 what=$3 cpu status=0 named
+    shift 3
     for cpu in ${cpus//,/ }; do
         taskset -c "$cpu" bash -c 'while :; do :; done' &
         busy_loops+=("$!")
     done
-    screen_job "$name" || status=$?
+    screen_job "$name" -- "$@" || status=$?
     stop_busy_loops
     named=$(grep -o '^node[0-9]*' "$name.out" | sort -u | tr '\n' ' ' || true)
     if [ "$status" -ne 1 ] || [ "$named" != "node3 " ]; then
@@ -223,7 +229,13 @@ else
     else
         cluster_say "NOT SCREENED: one slow CPU of a node's two: each node has one CPU, and six are needed"
     fi
-    slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)"
+    slow_node_job every-cpu "$node3" "a busy loop on each of node3's CPUs ($node3)" \
+        --json "$scratch/jobs/every-cpu.verdicts.json"
+    # The options after the folder reach the screen.
+    if ! python3 -c 'import json, sys; json.load(open(sys.argv[1]))' every-cpu.verdicts.json ||
+        ! grep -q '"node3"' every-cpu.verdicts.json; then
+        cluster_fail "the screen's --json, given to the job, wrote no verdicts naming node3"
+    fi
 fi
 
 # node_exporter serves a report's metrics as tevu-fleet export wrote them:
