@@ -23,6 +23,8 @@
 
 set -euo pipefail
 program=cluster_test.sh
+# srun passes its standard input on to a task: none of the caller's.
+exec </dev/null
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/cluster/cluster.sh
 source "$here/cluster.sh"
@@ -144,7 +146,7 @@ refused_job() { # NAME PATH COMPLAINT...
     screen_job "$name" --export="ALL,PATH=$path" || status=$?
     for complaint in "$@"; do
         if [ "$status" -ne 2 ] || ! grep -qF -- "$complaint" "$name.out"; then
-            cluster_fail "$name: the job ended $status, not 2 saying \"$complaint\": $(cat "$name.out")"
+            cluster_fail "$name: the job ended $status; expected 2, and \"$complaint\" in its output: $(cat "$name.out")"
         fi
     done
     cluster_say "$name: the job ends 2, saying: $(tr '\n' ' ' <"$name.out")"
