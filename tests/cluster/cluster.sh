@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
 #
@@ -17,6 +18,7 @@ cluster_slurm_conf="" # the cluster's slurm.conf; SLURM_CONF names it to the cli
 cluster_exporter_port=""
 cluster_textfiles=""  # node_exporter's textfile folder
 
+# shellcheck disable=SC2154 # program is the caller's name for itself
 cluster_say() { printf '%s: %s\n' "$program" "$*"; }
 cluster_fail() {
     printf '%s: %s\n' "$program" "$*" >&2

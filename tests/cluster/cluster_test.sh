@@ -104,6 +104,7 @@ cd "$scratch/jobs"
 
 # A plain step on the three nodes: each task runs on its node's CPUs alone,
 # under the node's name.
+# shellcheck disable=SC2016 # expanded by each task's own shell
 srun --nodes=3 --ntasks-per-node=1 --whole \
     bash -c 'echo "$SLURMD_NODENAME $(taskset -cp $$ | sed "s/.*: //")"' | sort >plain.out
 expected=$(for k in 1 2 3; do echo "node$k ${cluster_node_cpus[k - 1]}"; done)
@@ -199,9 +200,9 @@ PY
 # taskset list) and checks that its output names node 3 alone and its status
 # is 1. WHAT says which case it is; the options after it go to the screen.
 slow_node_job() { # NAME CPUS WHAT [SCREEN-OPTION...]
-    local name=$1 cpus=$2 what=$3 cpu status=0 named
+    local name=$1 loop_cpus=$2 what=$3 cpu status=0 named
     shift 3
-    for cpu in ${cpus//,/ }; do
+    for cpu in ${loop_cpus//,/ }; do
         taskset -c "$cpu" bash -c 'while :; do :; done' &
         busy_loops+=("$!")
     done
