@@ -9,7 +9,9 @@ difference, and of its reference and its node_exporter metrics.
 
 import contextlib
 import io
+import itertools
 import json
+import math
 import os
 import re
 import statistics
@@ -226,6 +228,34 @@ class SmallGroups(unittest.TestCase):
                 line = tevu_fleet.group_line(groups[0], tevu_fleet.DEFAULT_THRESHOLD)
                 self.assertIn("the faster node" if count == 2 else "the median", line)
                 self.assertIn(f"too few clean nodes ({count})", line)
+
+
+def qn_scale(values):
+    """Rousseeuw and Croux's Qn, from its definition: the k-th smallest of
+    the pairwise distances, k = h(h - 1)/2 with h = n//2 + 1, times 2.2219
+    and the small-sample factor n/(n + 1.4) (odd n) or n/(n + 3.8) (even)."""
+    count = len(values)
+    distances = sorted(abs(a - b) for a, b in itertools.combinations(values, 2))
+    half = count // 2 + 1
+    factor = count / (count + 1.4) if count % 2 else count / (count + 3.8)
+    return 2.2219 * factor * distances[half * (half - 1) // 2 - 1]
+
+
+class BandScale(unittest.TestCase):
+    """A group's band is the Qn scale of its nodes' logarithms; above 400
+    nodes, of an even subsample, close to the whole group's."""
+
+    def test_the_band_is_the_qn_scale(self):
+        for count in (20, 21, 600):
+            with self.subTest(nodes=count):
+                nodes = [tevu_fleet.read_node(n, r)
+                         for n, r in synthetic_fleet.fleet(BASE, count, 30).items()]
+                groups, _ = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
+                expected = qn_scale([math.log(n.figure) for n in nodes])
+                self.assertGreater(expected, tevu_fleet.SIGMA_FLOOR)
+                # The subsample of 400 errs by 2.5% (one standard deviation).
+                self.assertAlmostEqual(groups[0].bands.figure.sigma, expected,
+                                       delta=expected * (1e-9 if count <= 400 else 0.08))
 
 
 class Names(TempDir):
@@ -460,8 +490,8 @@ class Outputs(TempDir):
         self.assertIn(f"{SLOW_NODE} (CPU 2)", text)
         self.assertIn("node011 (noisy)", text)
         self.assertNotIn("node012 (", text)
-        for family in tevu_fleet.FAMILIES:
-            self.assertIn(f">{family}<", text)
+        for column in list(tevu_fleet.FAMILIES) + ["figure", "slowest CPU"]:
+            self.assertIn(f">{column}<", text)
         png = os.path.join(self.dir, "fleet.png")
         self.assertEqual(run_fleet("screen", "--picture", png, self.folder)[0], 1)
         with open(png, "rb") as file:
