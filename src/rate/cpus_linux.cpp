@@ -13,6 +13,7 @@
 
 #include "rate/cpus.hpp"
 #include "rate/sysfs_topology.hpp"
+#include "rate/system_root.hpp"
 
 namespace tevu {
 
@@ -64,7 +65,8 @@ bool readAffinityMask(AffinityMask& mask, std::string& error)
                 cpus.push_back(cpu);
             }
         }
-        mask.cpus = coresFromSysfs("/sys/devices/system/cpu", cpus, mask.topologyKnown);
+        mask.cpus =
+            coresFromSysfs(rate::systemRoot() + "sys/devices/system/cpu", cpus, mask.topologyKnown);
         return true;
     }
     error = "the kernel's CPU set is larger than 4194304 CPUs";

@@ -6,6 +6,7 @@
 #include "describe/build.hpp"
 #include "describe/kernel_names.hpp"
 #include "rate/json_writer.hpp"
+#include "rate/machine_state_json.hpp"
 
 namespace tevu::rate {
 
@@ -65,12 +66,37 @@ void writeCopy(JsonWriter& json, const CopyRecord& record)
     json.endObject();
 }
 
+// null when no scheduler started the run.
+void writeScheduler(JsonWriter& json, const std::optional<SchedulerNode>& scheduler)
+{
+    if (!scheduler) {
+        json.null();
+        return;
+    }
+    json.beginObject(Layout::oneLine);
+    json.key("name");
+    json.string(scheduler->name);
+    json.key("node_name");
+    json.string(scheduler->nodeName);
+    if (scheduler->name == "slurm") {
+        json.key("job_id");
+        json.string(scheduler->jobId.value_or(notReported));
+        json.key("step_id");
+        json.string(scheduler->stepId.value_or(notReported));
+    }
+    json.endObject();
+}
+
 void writeContext(JsonWriter& json, const RunContext& context)
 {
     json.beginObject(Layout::lines);
+    json.key("date");
+    json.string(context.date);
+    json.key("host_name");
+    json.string(context.hostName);
+    json.key("scheduler");
+    writeScheduler(json, context.scheduler);
     const std::pair<std::string_view, std::string> strings[] = {
-        {"date", context.date},
-        {"host_name", context.hostName},
         {"cpu", context.cpu},
         {"tevu_version", tevuVersion()},
         {"compiler", compilerDescription()},
@@ -92,6 +118,8 @@ void writeContext(JsonWriter& json, const RunContext& context)
     json.boolean(context.perCore);
     json.key("sweep");
     json.boolean(context.sweep);
+    json.key("machine_state");
+    writeMachineState(json, context.machineState, context.affinityMask);
     json.endObject();
 }
 
@@ -129,7 +157,7 @@ std::string jsonReport(const RunContext& context, const CopyRecord& single,
     json.key("program");
     json.string("tevu-rate");
     json.key("format");
-    json.integer(1);
+    json.integer(2);
     json.key("context");
     writeContext(json, context);
     json.key("kernels");

@@ -4,23 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/machine_state.hpp"
 #include "rate/figures.hpp"
+#include "rate/run_context.hpp"
 #include "rate/step.hpp"
 
 namespace tevu::rate {
 
 // What the report's context says of the run beyond the build: when it began,
-// the machine, the mask and the options.
+// the machine, the scheduler that started it, the mask, the options and the
+// machine's state before and after.
 struct RunContext {
     std::string date;  // ISO 8601 local time with its offset from UTC
     std::string hostName;
+    std::optional<SchedulerNode> scheduler;
     std::string cpu;
     std::vector<std::uint32_t> affinityMask;
     bool perCore = false;
     bool sweep = false;
+    MachineState machineState;
 };
 
 struct StepReport {

@@ -165,6 +165,12 @@ void JsonWriter::boolean(bool value)
     text_ += value ? "true" : "false";
 }
 
+void JsonWriter::null()
+{
+    beginValue(Layout::oneLine);
+    text_ += "null";
+}
+
 void JsonWriter::signedInteger(std::int64_t value)
 {
     beginValue(Layout::oneLine);

@@ -37,6 +37,8 @@ public:
     // `text` as a JSON string (see jsonString).
     void string(std::string_view text);
     void boolean(bool value);
+    // JSON's null: a value that is not there.
+    void null();
     template <std::integral Integer>
     void integer(Integer value)
     {

@@ -35,6 +35,12 @@ std::string quoted(std::string_view text)
 // A copy count: decimal digits only. Above 2^64 - 1 it saturates.
 bool readCount(std::string_view text, std::uint64_t& count, std::string& error)
 {
+    // A negative count is a number, and too small.
+    if (text.size() > 1 && text.front() == '-' &&
+        text.find_first_not_of("0123456789", 1) == std::string_view::npos) {
+        error = "invalid copy count " + quoted(text) + ": at least one copy runs";
+        return false;
+    }
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
         error = "invalid copy count " + quoted(text) + ": not a number";
         return false;
@@ -146,11 +152,20 @@ bool takeLong(Reading& reading)
 bool takeShort(Reading& reading)
 {
     const std::string_view argument = reading.arguments[reading.at];
-    if (argument[1] != 'n') {
-        reading.error = "invalid option -- '" + std::string{argument.substr(1, 1)} + "'";
+    // -h stands with the short options after it, as in GNU's "-hn2".
+    std::size_t letter = 1;
+    while (letter < argument.size() && argument[letter] == 'h') {
+        reading.options.help = true;
+        ++letter;
+    }
+    if (letter == argument.size()) {
+        return true;
+    }
+    if (argument[letter] != 'n') {
+        reading.error = "invalid option -- '" + std::string{argument.substr(letter, 1)} + "'";
         return false;
     }
-    std::string_view value = argument.substr(2);
+    std::string_view value = argument.substr(letter + 1);
     if (value.empty()) {
         if (!hasNext(reading)) {
             reading.error = "option requires an argument -- 'n'";
@@ -203,8 +218,9 @@ std::string usageText()
            "  -n, --copies=N  run N copies (default: one per CPU of the mask)\n"
            "      --per-core  one copy per physical core, leaving SMT siblings idle\n"
            "      --sweep     run 1, 2, 4, ... copies up to N, and N itself\n"
-           "      --json=FILE also write the report to FILE as JSON\n"
-           "      --help      display this help and exit\n"
+           "      --json=FILE also write the report to FILE as JSON; with FILE '-', the\n"
+           "                  JSON goes to standard output and the text to standard error\n"
+           "  -h, --help      display this help and exit\n"
            "      --version   output version information and exit\n"
            "\n"
            "A single copy runs alone on the first CPU of the mask first. Times are in\n"

@@ -20,8 +20,8 @@ struct Options {
     std::string copiesText;               // the count as written
     bool perCore = false;                 // --per-core
     bool sweep = false;                   // --sweep
-    std::optional<std::string> jsonPath;  // --json
-    bool help = false;                    // --help
+    std::optional<std::string> jsonPath;  // --json; "-" for standard output
+    bool help = false;                    // -h, --help
     bool version = false;                 // --version
 };
 
@@ -32,8 +32,9 @@ struct ParsedOptions {
 };
 
 // Reads the arguments after the program's name, in GNU's forms: "-n N",
-// "-nN", "--copies N", "--copies=N" and any unambiguous prefix of a long
-// option ("--cop=4"); "--" ends the options. A later option overrides an
+// "-nN", "--copies N", "--copies=N", "-h" (alone or before -n: "-hn2") and
+// any unambiguous prefix of a long option ("--cop=4"); "--" ends the
+// options. A later option overrides an
 // earlier one of the same kind.
 ParsedOptions parseOptions(const std::vector<std::string_view>& arguments);
 

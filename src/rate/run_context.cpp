@@ -36,4 +36,23 @@ std::string isoLocalTime(std::time_t moment)
     return text;
 }
 
+std::optional<SchedulerNode> schedulerFromEnvironment(const EnvironmentLookup& lookup)
+{
+    const auto value = [&](const char* name) -> std::optional<std::string> {
+        const char* text = lookup(name);
+        if (text == nullptr || *text == '\0') {
+            return std::nullopt;
+        }
+        return std::string{text};
+    };
+    if (const std::optional<std::string> node = value("SLURMD_NODENAME")) {
+        return SchedulerNode{"slurm", *node, value("SLURM_JOB_ID"), value("SLURM_STEP_ID")};
+    }
+    const std::optional<std::string> node = value("NODE_NAME");
+    if (node && value("KUBERNETES_SERVICE_HOST")) {
+        return SchedulerNode{"kubernetes", *node, std::nullopt, std::nullopt};
+    }
+    return std::nullopt;
+}
+
 }  // namespace tevu::rate

@@ -5,9 +5,8 @@
 // of its own pinned to a CPU of its own, after one copy alone, and reports
 // how the machine scales.
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 #include "describe/build.hpp"
 #include "describe/processor_name.hpp"
 #include "platform/fp_env.hpp"
+#include "platform/machine_state.hpp"
 #include "platform/output.hpp"
 #include "rate/copies.hpp"
 #include "rate/copy.hpp"
@@ -25,8 +25,10 @@
 #include "rate/json_report.hpp"
 #include "rate/options.hpp"
 #include "rate/report.hpp"
+#include "rate/report_file.hpp"
 #include "rate/run_context.hpp"
 #include "rate/step.hpp"
+#include "rate/system_root.hpp"
 
 namespace {
 
@@ -57,7 +59,11 @@ int stepFailure(const StepResult& step)
     return 1;
 }
 
-void write(const std::string& text) { std::fputs(text.c_str(), stdout); }
+// Where the text report goes: standard output, unless the JSON report goes
+// there (--json -).
+std::FILE* textOutput = stdout;
+
+void write(const std::string& text) { std::fputs(text.c_str(), textOutput); }
 
 std::vector<std::uint64_t> figuresOf(const std::vector<CopyRecord>& copies)
 {
@@ -70,11 +76,12 @@ std::vector<std::uint64_t> figuresOf(const std::vector<CopyRecord>& copies)
 }
 
 // What a run needs before its first copy starts: the copies' CPUs in the
-// order they take them, the report's context and its open JSON file.
+// order they take them, the report's context (the machine's state before
+// the run in it) and whether a JSON report is written, to a path checked.
 struct Plan {
     std::vector<std::uint32_t> cpus;
     RunContext context;
-    std::FILE* json = nullptr;
+    bool json = false;
 };
 
 // Reads the machine for the options. 0 when the run can go ahead, else the
@@ -106,39 +113,53 @@ int makePlan(const Options& options, Plan& plan)
     }
     order.resize(copies);
     plan.cpus = order;
-    // Opened before any copy runs, so that a report that cannot be written
-    // costs no run; written whole at the end.
+    // Checked before any copy runs, so that a report that cannot be written
+    // costs no run; written whole at the end (rate/report_file.hpp).
     if (options.jsonPath) {
-        plan.json = std::fopen(options.jsonPath->c_str(), "wb");
-        if (plan.json == nullptr) {
-            return badUsage("cannot write the JSON report to '" + *options.jsonPath +
-                            "': " + std::strerror(errno));
+        std::string cause;
+        if (!checkReportPath(*options.jsonPath, cause)) {
+            return failure("cannot write the JSON report to '" + *options.jsonPath + "': " + cause);
+        }
+        plan.json = true;
+        if (*options.jsonPath == standardOutputPath) {
+            textOutput = stderr;
         }
     }
     plan.context.date = isoLocalTime(std::time(nullptr));
     plan.context.hostName = hostName();
+    plan.context.scheduler =
+        schedulerFromEnvironment([](const char* name) -> const char* { return std::getenv(name); });
     plan.context.cpu = processorName();
     for (const MaskCpu& entry : mask.cpus) {
         plan.context.affinityMask.push_back(entry.cpu);
     }
     plan.context.perCore = options.perCore;
     plan.context.sweep = options.sweep;
+    plan.context.machineState = recordMachineBefore(systemRoot());
     return 0;
 }
 
-// Writes the JSON report and closes its file; the exit status.
-int writeJson(std::FILE* json, const std::string& path, const std::string& report)
+// The report's context once the last step has ended: with the machine's
+// state after the run.
+RunContext contextAfterRun(const Plan& plan)
 {
-    errno = 0;
-    const bool written = std::fputs(report.c_str(), json) >= 0;
-    const bool flushed = std::fflush(json) == 0;
-    const int cause = errno;
-    const bool closed = std::fclose(json) == 0;
-    if (written && flushed && closed) {
+    RunContext context = plan.context;
+    recordMachineAfter(context.machineState, systemRoot());
+    return context;
+}
+
+// Writes the JSON report whole, or leaves the file as it was; the exit
+// status.
+int writeJson(const std::string& path, const std::string& report)
+{
+    std::string cause;
+    if (writeReportFile(path, report, cause)) {
         return 0;
     }
-    return failure("cannot write the JSON report to '" + path +
-                   "': " + (cause != 0 ? std::strerror(cause) : "write error"));
+    if (path == standardOutputPath) {
+        return failure("cannot write the JSON report to standard output: " + cause);
+    }
+    return failure("cannot write the JSON report to '" + path + "': " + cause);
 }
 
 // The single copy, then each step, each line as it ends.
@@ -172,10 +193,10 @@ int run(const Options& options, const Plan& plan)
         return stepFailure({{}, "ended by " + signalName(caughtSignal()), caughtSignal()});
     }
 
+    const RunContext context = contextAfterRun(plan);
     int status = finishOutput();
-    if (plan.json != nullptr) {
-        const int written =
-            writeJson(plan.json, *options.jsonPath, jsonReport(plan.context, singleCopy, steps));
+    if (plan.json) {
+        const int written = writeJson(*options.jsonPath, jsonReport(context, singleCopy, steps));
         status = status != 0 ? status : written;
     }
     return status;

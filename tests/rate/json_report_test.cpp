@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +53,12 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     const Json report = Json::parse(text, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << text;
     EXPECT_EQ(report.at("program").get<std::string>(), "tevu-rate");
-    EXPECT_EQ(report.at("format").get<std::uint64_t>(), 1u);
+    EXPECT_EQ(report.at("format").get<std::uint64_t>(), 2u);
 
     const Json& c = report.at("context");
     EXPECT_EQ(c.at("date").get<std::string>(), context.date);
     EXPECT_EQ(c.at("host_name").get<std::string>(), context.hostName);
+    EXPECT_TRUE(c.at("scheduler").is_null()) << "a scheduler named where none started the run";
     EXPECT_EQ(c.at("cpu").get<std::string>(), "AMD EPYC");
     EXPECT_EQ(c.at("tevu_version").get<std::string>(), tevu::tevuVersion());
     EXPECT_EQ(c.at("compiler").get<std::string>(), tevu::compilerDescription());
@@ -119,6 +122,11 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
     context.cpu = "AMD EPYC";
     context.affinityMask = {0, 17};
     context.perCore = true;
+    context.scheduler = tevu::rate::SchedulerNode{"slurm", "node2", "17", std::nullopt};
+    // A state of each kind: known before, not after but for CPU 0's times.
+    context.machineState.hypervisor = true;
+    context.machineState.before = {0.5, 3, {{0, 1000, 0}, {17, 1000, 0}}, "performance", false};
+    context.machineState.after.cpuTimes = {{0, 2000, 100}};
     CopyRecord single = copyOn(1, 17, 1000, 100);
     single.readings.cpuAtEnd = -1;
     single.readings.work = CopyWork{1, 2, 3, 4, 5, 6, 7, 0};
@@ -148,10 +156,12 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
     const std::string expected =
         "{\n"
         "  \"program\": \"tevu-rate\",\n"
-        "  \"format\": 1,\n"
+        "  \"format\": 2,\n"
         "  \"context\": {\n"
         "    \"date\": \"2026-11-01T02:11:38+01:00\",\n"
         "    \"host_name\": \"box\",\n"
+        "    \"scheduler\": {\"name\": \"slurm\", \"node_name\": \"node2\", \"job_id\": \"17\", "
+        "\"step_id\": \"not reported\"},\n"
         "    \"cpu\": \"AMD EPYC\",\n"
         "    \"tevu_version\": " +
         quoted(tevu::tevuVersion()) +
@@ -170,7 +180,20 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
         ",\n"
         "    \"affinity_mask\": [0, 17],\n"
         "    \"per_core\": true,\n"
-        "    \"sweep\": false\n"
+        "    \"sweep\": false,\n"
+        "    \"machine_state\": {\n"
+        "      \"hypervisor\": true,\n"
+        "      \"before\": {\"load_average\": 0.50, \"runnable_tasks\": 3, \"governor\": "
+        "\"performance\", \"boost\": false},\n"
+        "      \"after\": {\"load_average\": \"not reported\", \"runnable_tasks\": \"not "
+        "reported\", "
+        "\"governor\": \"not reported\", \"boost\": \"not reported\"},\n"
+        "      \"steal_percent\": \"not reported\",\n"
+        "      \"cpus\": [\n"
+        "        {\"cpu\": 0, \"steal_percent\": 10.00},\n"
+        "        {\"cpu\": 17, \"steal_percent\": \"not reported\"}\n"
+        "      ]\n"
+        "    }\n"
         "  },\n"
         "  \"kernels\": [\"01_shift/int16\", \"02_shift/int32\", \"03_shift/long32\", "
         "\"04_shift/int64\", \"05_store/int16\", \"06_store/int32\", \"07_store/long32\", "
@@ -227,6 +250,53 @@ TEST(JsonReport, IsValidJsonWhateverTheHostNameAndTheFigures)
     EXPECT_EQ(report.at("context").at("cpu").get<std::string>(), "\xef\xbf\xbd");
     EXPECT_TRUE(report.at("steps").at(0).at("throughput").is_null()) << text;
     EXPECT_TRUE(report.at("steps").at(0).at("share_percent").is_null()) << text;
+}
+
+// The scheduler's node name, from the variables each scheduler sets, and
+// as the report gives it: null when no scheduler started the run.
+TEST(JsonReport, NamesTheSchedulersNodeBesideTheHost)
+{
+    using Variables = std::map<std::string, std::string>;
+    struct Case {
+        const char* what;
+        Variables variables;
+        const char* scheduler;  // the context's "scheduler", as JSON
+    };
+    const Case cases[] = {
+        {"no scheduler", {{"HOSTNAME", "box"}}, "null"},
+        {"a Slurm step",
+         {{"SLURMD_NODENAME", "node2"}, {"SLURM_JOB_ID", "17"}, {"SLURM_STEP_ID", "0"}},
+         R"({"job_id":"17","name":"slurm","node_name":"node2","step_id":"0"})"},
+        {"a Slurm batch script without a step",
+         {{"SLURMD_NODENAME", "node3"}, {"SLURM_JOB_ID", "9"}},
+         R"({"job_id":"9","name":"slurm","node_name":"node3","step_id":"not reported"})"},
+        {"Slurm before a pod's node name",
+         {{"SLURMD_NODENAME", "node1"},
+          {"SLURM_JOB_ID", "4"},
+          {"SLURM_STEP_ID", "2"},
+          {"NODE_NAME", "kube-7"},
+          {"KUBERNETES_SERVICE_HOST", "10.0.0.1"}},
+         R"({"job_id":"4","name":"slurm","node_name":"node1","step_id":"2"})"},
+        {"a Kubernetes pod",
+         {{"NODE_NAME", "kube-7"}, {"KUBERNETES_SERVICE_HOST", "10.0.0.1"}},
+         R"({"name":"kubernetes","node_name":"kube-7"})"},
+        {"a NODE_NAME outside a pod", {{"NODE_NAME", "agent-3"}}, "null"},
+        {"an empty Slurm node name", {{"SLURMD_NODENAME", ""}, {"SLURM_JOB_ID", "4"}}, "null"},
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&](const char* name) -> const char* {
+            const auto found = c.variables.find(name);
+            return found == c.variables.end() ? nullptr : found->second.c_str();
+        };
+        RunContext context;
+        context.hostName = "box";
+        context.scheduler = schedulerFromEnvironment(lookup);
+        const CopyRecord single = copyOn(1, 0, 1000, 100);
+        const Json report = Json::parse(jsonReport(context, single, {}), nullptr, false);
+        ASSERT_FALSE(report.is_discarded()) << c.what;
+        EXPECT_EQ(report.at("context").at("scheduler").dump(), c.scheduler) << c.what;
+        EXPECT_EQ(report.at("context").at("host_name").get<std::string>(), "box") << c.what;
+    }
 }
 
 }  // namespace

@@ -70,6 +70,25 @@ const GoodCase goodCases[] = {
      false},
     {"--help", {"--help"}, std::nullopt, false, false, std::nullopt, true, false},
     {"--version", {"--version"}, std::nullopt, false, false, std::nullopt, false, true},
+    {"-h", {"-h"}, std::nullopt, false, false, std::nullopt, true, false},
+    {"-h before -n", {"-hn3"}, 3, false, false, std::nullopt, true, false},
+    {"-h after other options",
+     {"--sweep", "-h"},
+     std::nullopt,
+     false,
+     true,
+     std::nullopt,
+     true,
+     false},
+    {"--json - for standard output",
+     {"--json", "-"},
+     std::nullopt,
+     false,
+     false,
+     "-",
+     false,
+     false},
+    {"--json=-", {"--json=-"}, std::nullopt, false, false, "-", false, false},
     {"-- ends the options",
      {"--sweep", "--"},
      std::nullopt,
@@ -113,7 +132,12 @@ const BadCase badCases[] = {
     {"a count of 0", {"-n", "0"}, "invalid copy count '0': at least one copy runs"},
     {"a count of 000", {"--copies=000"}, "invalid copy count '000': at least one copy runs"},
     {"a word for a count", {"-n", "four"}, "invalid copy count 'four': not a number"},
-    {"a negative count", {"--copies=-1"}, "invalid copy count '-1': not a number"},
+    {"a negative count", {"--copies=-1"}, "invalid copy count '-1': at least one copy runs"},
+    {"-n -1", {"-n", "-1"}, "invalid copy count '-1': at least one copy runs"},
+    {"a negative count in one", {"-n-12"}, "invalid copy count '-12': at least one copy runs"},
+    {"a lone minus for a count", {"-n", "-"}, "invalid copy count '-': not a number"},
+    {"a minus before a word", {"-n", "-x"}, "invalid copy count '-x': not a number"},
+    {"another letter after -h", {"-hx"}, "invalid option -- 'x'"},
     {"a count with a sign", {"-n+3"}, "invalid copy count '+3': not a number"},
     {"an empty count", {"--copies="}, "invalid copy count '': not a number"},
     {"a count with a tail", {"-n", "4x"}, "invalid copy count '4x': not a number"},
@@ -146,7 +170,7 @@ TEST(RateOptions, HelpNamesEveryOption)
 {
     const std::string usage = tevu::rate::usageText();
     for (const char* option :
-         {"-n, --copies=N", "--per-core", "--sweep", "--json=FILE", "--help", "--version"}) {
+         {"-n, --copies=N", "--per-core", "--sweep", "--json=FILE", "-h, --help", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -414,7 +414,6 @@ TEST_F(RateProgram, BadCommandLinesStartNoCopy)
 {
     const std::vector<unsigned> mask = testCpus(2);
     const std::string above = std::to_string(mask.size() + 1);
-    const std::string missing = (folder / "no-such-folder" / "r.json").string();
     struct Case {
         std::vector<std::string> arguments;
         std::string message;
@@ -433,8 +432,6 @@ TEST_F(RateProgram, BadCommandLinesStartNoCopy)
         {{"-j2"}, "invalid option -- 'j'"},
         {{"--sweep=4"}, "option '--sweep' doesn't allow an argument"},
         {{"2"}, "unexpected argument '2'"},
-        {{"--json", missing},
-         "cannot write the JSON report to '" + missing + "': No such file or directory"},
     };
     for (const Case& c : cases) {
         const RunResult run = runTevu(standin(c.arguments, mask));
