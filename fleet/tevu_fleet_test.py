@@ -136,6 +136,22 @@ class PlantedDifferences(TempDir):
         _, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
         self.assertEqual([v.line() for v in verdicts if v.out], [])
 
+    def test_a_kernel_shorter_than_a_millisecond_is_not_judged_alone(self):
+        # 01_shift/int16 takes about 0.1 ms: twice that on one node of a
+        # large group, or of three, is jitter, not a verdict; the same
+        # factor on a kernel of milliseconds (05_store/int16) is one.
+        for size in (FLEET_SIZE, 3):
+            for index, wanted in ((0, []), (4, ["05_store/int16"])):
+                with self.subTest(size=size, kernel=index):
+                    planted = {SLOW_NODE if size == FLEET_SIZE else "node002":
+                               {"kernel_factors": synthetic_fleet.kernel_factors(2.0, [index])}}
+                    reports = synthetic_fleet.fleet(BASE, size, 14, planted=planted)
+                    nodes = [tevu_fleet.read_node(n, r) for n, r in reports.items()]
+                    groups, verdicts = tevu_fleet.screen(nodes, tevu_fleet.DEFAULT_THRESHOLD)
+                    self.assertEqual([k for v in verdicts for k, _ in v.kernels], wanted)
+                    self.assertIn("kernels under 1 ms not judged alone",
+                                  tevu_fleet.group_line(groups[0], tevu_fleet.DEFAULT_THRESHOLD))
+
     def test_less_than_5_percent_is_no_verdict_however_alike_the_fleet(self):
         # At 0.1% noise the bands alone would be 2.5% wide (the 0.5% floor).
         for slower, out in ((1.03, False), (1.07, True)):
