@@ -19,6 +19,7 @@ int main(int argc, char** argv)
         return 1;
     }
     tevu::bench::addBuildContext();
+    tevu::bench::addMachineStateContext();
     tevu::bench::registerBatteryBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
