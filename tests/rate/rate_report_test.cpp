@@ -180,9 +180,16 @@ TEST_F(RateReport, ARunReplacesTheReportAndLeavesNoTemporaryFile)
 #if !defined(_WIN32)
     fs::permissions(reportPath,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A reader of the earlier report (tevu-plot, say) that has it open goes
+    // on reading it whole: the new one takes its name, not its bytes.
+    std::ifstream reader{reportPath, std::ios::binary};
 #endif
     const RunResult run = runTevu(standin({"--json", reportPath}, testCpus(1)));
     ASSERT_EQ(run.status, 0) << run.err;
+#if !defined(_WIN32)
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>{reader}, std::istreambuf_iterator<char>{}),
+              "the report of an earlier run\n");
+#endif
     const Json report = Json::parse(fileText(reportPath), nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << fileText(reportPath);
     EXPECT_EQ(report.at("program"), "tevu-rate");
