@@ -83,6 +83,15 @@ TEST(ReportFile, AWriteThatFailsLeavesTheReportThereAndNoTemporaryFile)
     // Within the limit the same call replaces it.
     EXPECT_TRUE(tevu::rate::writeReportFile(report.string(), "{}\n", error)) << error;
     EXPECT_EQ(fileText(report), "{}\n");
+
+    // A file of the temporary file's name is someone's: it is never
+    // overwritten, and the report cannot be written.
+    const std::string taken = tevu::rate::temporaryPathBeside(report.string(), getpid());
+    std::ofstream{taken} << "someone's\n";
+    EXPECT_FALSE(tevu::rate::checkReportPath(report.string(), error));
+    EXPECT_EQ(error, "File exists");
+    EXPECT_EQ(fileText(taken), "someone's\n");
+    EXPECT_EQ(fileText(report), "{}\n");
     fs::remove_all(folder);
 }
 
