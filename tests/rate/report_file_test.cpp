@@ -64,22 +64,29 @@ TEST(ReportFile, AWriteThatFailsLeavesTheReportThereAndNoTemporaryFile)
     const fs::path report = folder / "report.json";
     std::ofstream{report} << "the report of an earlier run\n";
 
-    std::string error;
-    {
-        const FileSizeLimit limit{100};
-        EXPECT_TRUE(tevu::rate::checkReportPath(report.string(), error)) << error;
-        EXPECT_FALSE(tevu::rate::writeReportFile(report.string(), std::string(200000, 'x'), error));
+    // A report larger than the C library's buffer fails as it is written;
+    // a smaller one only once the buffer is pushed out.
+    for (const std::size_t size : {200000, 1000}) {
+        std::string error;
+        {
+            const FileSizeLimit limit{100};
+            EXPECT_TRUE(tevu::rate::checkReportPath(report.string(), error)) << error;
+            EXPECT_FALSE(
+                tevu::rate::writeReportFile(report.string(), std::string(size, 'x'), error))
+                << size;
+        }
+        EXPECT_EQ(error, "File too large") << size;
+        EXPECT_EQ(fileText(report), "the report of an earlier run\n") << size;
+        std::size_t entries = 0;
+        for (const auto& entry : fs::directory_iterator{folder}) {
+            EXPECT_EQ(entry.path().filename(), "report.json") << size << ": left behind";
+            ++entries;
+        }
+        EXPECT_EQ(entries, 1u) << size;
+        EXPECT_FALSE(fs::exists(tevu::rate::temporaryPathBeside(report.string(), getpid())));
     }
-    EXPECT_EQ(error, "File too large");
-    EXPECT_EQ(fileText(report), "the report of an earlier run\n");
-    std::size_t entries = 0;
-    for (const auto& entry : fs::directory_iterator{folder}) {
-        EXPECT_EQ(entry.path().filename(), "report.json") << "left behind";
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1u);
-    EXPECT_FALSE(fs::exists(tevu::rate::temporaryPathBeside(report.string(), getpid())));
 
+    std::string error;
     // Within the limit the same call replaces it.
     EXPECT_TRUE(tevu::rate::writeReportFile(report.string(), "{}\n", error)) << error;
     EXPECT_EQ(fileText(report), "{}\n");
