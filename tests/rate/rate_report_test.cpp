@@ -126,6 +126,22 @@ protected:
     std::string reportPath;
 };
 
+// -h is --help; a negative count is a count below 1, a bad command line.
+TEST_F(RateReport, DashHHelpsAndANegativeCountIsRefused)
+{
+    const RunResult help = runTevu(standin({"-h"}, testCpus(2)));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tevu-rate [OPTION]...", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    const RunResult negative = runTevu(standin({"-n", "-1"}, testCpus(2)));
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_EQ(negative.err, std::string{"tevu-rate: invalid copy count '-1': at least one copy "
+                                        "runs"} +
+                                lineEnd + "Try 'tevu-rate --help' for more information." + lineEnd);
+    EXPECT_EQ(negative.out, "");
+    EXPECT_TRUE(readCopyTrace(trace).processes.empty()) << "a copy ran";
+}
+
 // A report path that cannot be written is found before any copy runs, and
 // is the run's failure (status 1 and the cause), not a bad command line.
 TEST_F(RateReport, APathThatCannotBeWrittenFailsBeforeAnyCopy)
