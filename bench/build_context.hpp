@@ -12,4 +12,10 @@ namespace tevu::bench {
 // processor's model name as the system reports it.
 void addBuildContext();
 
+// Adds the machine's state as the benchmarks begin (platform/machine_state.hpp):
+// `machine_state_hypervisor`, then `machine_state_before_` and each of
+// load_average, runnable_tasks, steal_ticks, total_ticks, governor and
+// boost; "not reported" where the platform cannot tell.
+void addMachineStateContext();
+
 }  // namespace tevu::bench

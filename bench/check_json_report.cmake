@@ -89,6 +89,22 @@ foreach(moment before after)
     message(FATAL_ERROR "context clock_mhz_${moment} is \"${clock_${moment}}\", neither MHz nor \"not reported\"")
   endif()
 endforeach()
+# The machine's state as the benchmarks began: each entry a figure, a word
+# or "not reported", never missing or empty.
+foreach(key hypervisor before_load_average before_runnable_tasks before_steal_ticks
+            before_total_ticks before_governor before_boost)
+  string(JSON state ERROR_VARIABLE no_state GET "${report}" context machine_state_${key})
+  if(no_state OR state STREQUAL "")
+    message(FATAL_ERROR "the context lacks machine_state_${key}")
+  endif()
+endforeach()
+if(CPUINFO)
+  # Linux tells the load and the CPUs' time.
+  string(JSON load GET "${report}" context machine_state_before_load_average)
+  string(JSON ticks GET "${report}" context machine_state_before_total_ticks)
+  require_true("context machine_state_before_load_average" "${load} >= 0")
+  require_true("context machine_state_before_total_ticks" "${ticks} > 0")
+endif()
 
 string(JSON runs LENGTH "${report}" benchmarks)
 require_equal("number of runs" "${runs}" 2)

@@ -40,6 +40,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    tevu::bench::addMachineStateContext();
     tevu::bench::ClockReadings clock;
     tevu::bench::MeasuredPrimitives primitives{clock.before()};
     tevu::bench::registerBatteryBenchmarks(clock.before(), primitives);

@@ -283,7 +283,7 @@ TEST_F(FakeMachine, StealPerCpuAndOverSeveral)
         GTEST_SKIP() << "this system's unit reads no machine state";
     }
     MachineState state;
-    state.before.cpuTimes = {{0, 1000, 0}, {1, 1000, 10}, {2, 500, 0}};
+    state.before.cpuTimes = {{0, 1000, 0}, {1, 1000, 10}, {2, 500, 0}, {4, 100, 0}};
     state.after.cpuTimes = {{0, 2000, 100}, {1, 1500, 10}, {2, 400, 0}};
     EXPECT_DOUBLE_EQ(tevu::stealPercentOf(state, 0).value_or(-1), 10.0);
     EXPECT_DOUBLE_EQ(tevu::stealPercentOf(state, 1).value_or(-1), 0.0);
@@ -292,6 +292,7 @@ TEST_F(FakeMachine, StealPerCpuAndOverSeveral)
     // CPU missing from a snapshot tell nothing.
     EXPECT_FALSE(tevu::stealPercentOf(state, 2));
     EXPECT_FALSE(tevu::stealPercentOf(state, 3));
+    EXPECT_FALSE(tevu::stealPercentOf(state, 4)) << "a CPU gone offline during the run";
     EXPECT_FALSE(tevu::stealPercent(state, {0, 3}));
 }
 

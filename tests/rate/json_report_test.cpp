@@ -43,6 +43,9 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     context.cpu = "AMD EPYC";
     context.affinityMask = {0, 1, 2};
     context.sweep = true;
+    // 1000 ticks on each CPU, of which 100, none and 20 stolen.
+    context.machineState.before.cpuTimes = {{0, 1000, 0}, {1, 1000, 0}, {2, 1000, 0}};
+    context.machineState.after.cpuTimes = {{0, 2000, 100}, {1, 2000, 0}, {2, 2000, 20}};
     const CopyRecord single = copyOn(1, 0, 1000, 100);
     std::vector<StepReport> steps;
     steps.push_back({stepFigures(2207, {2207}), {single}});
@@ -70,6 +73,16 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     EXPECT_FALSE(c.at("per_core").get<bool>());
     EXPECT_TRUE(c.at("per_core").is_boolean());
     EXPECT_TRUE(c.at("sweep").get<bool>());
+    // The steal over the mask's CPUs, 120 of 3000 ticks, and each CPU's.
+    const Json& state = c.at("machine_state");
+    EXPECT_NE(text.find("\"steal_percent\": 4.00,\n"), std::string::npos) << text;
+    const double stolen[] = {10.0, 0.0, 2.0};
+    ASSERT_EQ(state.at("cpus").size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(state.at("cpus").at(k).at("cpu").get<std::uint64_t>(), k);
+        EXPECT_DOUBLE_EQ(state.at("cpus").at(k).at("steal_percent").get<double>(), stolen[k]);
+    }
+    EXPECT_EQ(state.at("hypervisor").get<std::string>(), "not reported");
 
     const Json& kernels = report.at("kernels");
     ASSERT_EQ(kernels.size(), 22u);

@@ -126,6 +126,22 @@ protected:
     std::string reportPath;
 };
 
+// -h is --help; a negative count is a count below 1, a bad command line.
+TEST_F(RateReport, DashHHelpsAndANegativeCountIsRefused)
+{
+    const RunResult help = runTevu(standin({"-h"}, testCpus(2)));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tevu-rate [OPTION]...", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+    const RunResult negative = runTevu(standin({"-n", "-1"}, testCpus(2)));
+    EXPECT_EQ(negative.status, 2);
+    EXPECT_EQ(negative.err, std::string{"tevu-rate: invalid copy count '-1': at least one copy "
+                                        "runs"} +
+                                lineEnd + "Try 'tevu-rate --help' for more information." + lineEnd);
+    EXPECT_EQ(negative.out, "");
+    EXPECT_TRUE(readCopyTrace(trace).processes.empty()) << "a copy ran";
+}
+
 // A report path that cannot be written is found before any copy runs, and
 // is the run's failure (status 1 and the cause), not a bad command line.
 TEST_F(RateReport, APathThatCannotBeWrittenFailsBeforeAnyCopy)
@@ -180,9 +196,16 @@ TEST_F(RateReport, ARunReplacesTheReportAndLeavesNoTemporaryFile)
 #if !defined(_WIN32)
     fs::permissions(reportPath,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    // A reader of the earlier report (tevu-plot, say) that has it open goes
+    // on reading it whole: the new one takes its name, not its bytes.
+    std::ifstream reader{reportPath, std::ios::binary};
 #endif
     const RunResult run = runTevu(standin({"--json", reportPath}, testCpus(1)));
     ASSERT_EQ(run.status, 0) << run.err;
+#if !defined(_WIN32)
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>{reader}, std::istreambuf_iterator<char>{}),
+              "the report of an earlier run\n");
+#endif
     const Json report = Json::parse(fileText(reportPath), nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << fileText(reportPath);
     EXPECT_EQ(report.at("program"), "tevu-rate");
