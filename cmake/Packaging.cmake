@@ -124,13 +124,17 @@ string(JOIN "\n" bench_description
   "Benchmark's formats; tevu-extended-bench times the operations of tevu's"
   "software 80-bit extended real, beside the x87's on x86. tevu-plot, in"
   "its own package, draws two or more of its reports as one picture.")
-set(plot_summary "Pictures of tevu-rate sweeps and tevu-bench comparisons")
+set(plot_summary "Pictures of tevu's reports, and screening of a fleet of machines")
 string(JOIN "\n" plot_description
   "tevu-plot draws the JSON reports of tevu-rate as a picture of how a"
   "machine scales, copy by copy and kernel by kernel, and two or more"
-  "reports of tevu-bench as one picture of where machines differ. It runs"
-  "on the system's Python with matplotlib and numpy; with scipy it marks"
-  "the differences that stand out from the noise.")
+  "reports of tevu-bench as one picture of where machines differ."
+  "tevu-fleet reads one tevu-rate report a node and names the nodes that"
+  "are slower than their siblings, as a whole, in some kernels or on one"
+  "CPU; with it comes a Slurm batch script that measures and screens the"
+  "nodes of a job. Both run on the system's Python with matplotlib and"
+  "numpy; with scipy tevu-plot marks the differences that stand out from"
+  "the noise.")
 
 # --- Documents: copyright, changelogs, lintian overrides. -------------------
 set(notes "${CMAKE_BINARY_DIR}/packaging")

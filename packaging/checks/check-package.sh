@@ -437,7 +437,9 @@ listed_files() {
 
 # What tevu-plot's package depends on: Python 3, matplotlib and numpy, as
 # each distribution names them, and nothing built for a processor; scipy
-# is recommended on Debian, suggested in the .rpm.
+# is recommended on Debian, suggested in the .rpm. The .rpm also needs the
+# batch script's /bin/bash, which rpm finds in its first line (bash is
+# essential on Debian, and a .deb names no essential package).
 check_plot_dependencies() {
     local depends weak wanted weak_wanted extra package
     case "$package_file" in
@@ -454,7 +456,7 @@ check_plot_dependencies() {
             wanted="python3 python3dist(matplotlib) python3dist(numpy)"
             weak_wanted="python3dist(scipy)"
             extra=$(printf '%s\n' "$depends" |
-                grep -vxE 'python3|/usr/bin/python3|python3dist\((matplotlib|numpy)\)|rpmlib\(.*\)')
+                grep -vxE 'python3|/usr/bin/python3|/bin/bash|python3dist\((matplotlib|numpy)\)|rpmlib\(.*\)')
             ;;
     esac
     if [ -n "$extra" ]; then

@@ -67,7 +67,8 @@ endfunction()
 # line "source<TAB>installed", # lines being comments: a source in the tree
 # and its installed path. /usr/bin/NAME is a script; /usr/share/man/manN/
 # PAGE.N.gz is a manual page, its @PROJECT_VERSION@ filled in; any other
-# path under /usr takes the file as it is.
+# path under /usr takes the file as it is, executable when it is a script
+# (it starts with "#!": a batch script that sbatch and a user may both run).
 function(tevu_install_listed_files table component)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${table}")
   file(STRINGS "${table}" rows REGEX "^[^#]")
@@ -95,7 +96,12 @@ function(tevu_install_listed_files table component)
       configure_file("${source}" "${page}" @ONLY)
       tevu_install_manual_page("${page}" ${component})
     else()
-      install(FILES "${source}" DESTINATION "${folder}" COMPONENT ${component})
+      file(READ "${source}" opening LIMIT 2)
+      if(opening MATCHES "^#!")
+        install(PROGRAMS "${source}" DESTINATION "${folder}" COMPONENT ${component})
+      else()
+        install(FILES "${source}" DESTINATION "${folder}" COMPONENT ${component})
+      endif()
     endif()
   endforeach()
 endfunction()
