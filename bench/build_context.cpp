@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "describe/build.hpp"
 #include "describe/processor_name.hpp"
 #include "platform/machine_state.hpp"
@@ -21,15 +24,32 @@ void addBuildContext()
     benchmark::AddCustomContext("cpu", processorName());
 }
 
-void addMachineStateContext()
+MachineStateContext::MachineStateContext() : state_{recordMachineBefore()}
 {
-    const MachineState state = recordMachineBefore();
     benchmark::AddCustomContext("machine_state_hypervisor",
-                                state.hypervisor ? (*state.hypervisor ? "true" : "false")
-                                                 : notReported);
-    for (const auto& [name, text] : describeSnapshot(state.before, "machine_state_before_")) {
+                                state_.hypervisor ? (*state_.hypervisor ? "true" : "false")
+                                                  : notReported);
+    for (const auto& [name, text] : describeSnapshot(state_.before, "machine_state_before_")) {
         benchmark::AddCustomContext(name, text);
     }
+}
+
+void MachineStateContext::after()
+{
+    if (after_) {
+        return;
+    }
+    after_ = true;
+    recordMachineAfter(state_);
+    for (const auto& [name, text] : describeSnapshot(state_.after, "machine_state_after_")) {
+        benchmark::AddCustomContext(name, text);
+    }
+    const std::optional<double> steal = stealPercent(state_, {});
+    char text[32] = "not reported";
+    if (steal) {
+        std::snprintf(text, sizeof text, "%.1f", *steal);
+    }
+    benchmark::AddCustomContext("machine_state_steal_percent", text);
 }
 
 }  // namespace tevu::bench

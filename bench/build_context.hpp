@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "platform/machine_state.hpp"
+
 namespace tevu::bench {
 
 // Adds the build to the report's context: `tevu_version` (the project's
@@ -12,10 +14,22 @@ namespace tevu::bench {
 // processor's model name as the system reports it.
 void addBuildContext();
 
-// Adds the machine's state as the benchmarks begin (platform/machine_state.hpp):
-// `machine_state_hypervisor`, then `machine_state_before_` and each of
-// load_average, runnable_tasks, steal_ticks, total_ticks, governor and
-// boost; "not reported" where the platform cannot tell.
-void addMachineStateContext();
+// The machine's state around the benchmarks (platform/machine_state.hpp) in
+// the report's context: made as they begin, it adds `machine_state_hypervisor`
+// and `machine_state_before_` with each of load_average, runnable_tasks,
+// steal_ticks, total_ticks, governor and boost; after() adds the same with
+// `machine_state_after_`, and `machine_state_steal_percent` over every CPU.
+// "not reported" where the platform cannot tell.
+class MachineStateContext {
+public:
+    MachineStateContext();
+
+    // Records the state after the benchmarks, the first time it is called.
+    void after();
+
+private:
+    MachineState state_;
+    bool after_ = false;
+};
 
 }  // namespace tevu::bench

@@ -89,10 +89,12 @@ foreach(moment before after)
     message(FATAL_ERROR "context clock_mhz_${moment} is \"${clock_${moment}}\", neither MHz nor \"not reported\"")
   endif()
 endforeach()
-# The machine's state as the benchmarks began: each entry a figure, a word
-# or "not reported", never missing or empty.
+# The machine's state as the benchmarks began and after they ended: each
+# entry a figure, a word or "not reported", never missing or empty.
 foreach(key hypervisor before_load_average before_runnable_tasks before_steal_ticks
-            before_total_ticks before_governor before_boost)
+            before_total_ticks before_governor before_boost after_load_average
+            after_runnable_tasks after_steal_ticks after_total_ticks after_governor
+            after_boost steal_percent)
   string(JSON state ERROR_VARIABLE no_state GET "${report}" context machine_state_${key})
   if(no_state OR state STREQUAL "")
     message(FATAL_ERROR "the context lacks machine_state_${key}")
@@ -104,6 +106,11 @@ if(CPUINFO)
   string(JSON ticks GET "${report}" context machine_state_before_total_ticks)
   require_true("context machine_state_before_load_average" "${load} >= 0")
   require_true("context machine_state_before_total_ticks" "${ticks} > 0")
+  # The CPUs' time goes on while the benchmarks run.
+  string(JSON ticks_after GET "${report}" context machine_state_after_total_ticks)
+  require_true("context machine_state_after_total_ticks" "${ticks_after} > ${ticks}")
+  string(JSON steal GET "${report}" context machine_state_steal_percent)
+  require_true("context machine_state_steal_percent" "${steal} >= 0")
 endif()
 
 string(JSON runs LENGTH "${report}" benchmarks)

@@ -46,6 +46,7 @@ void ClosingJsonReporter::ReportRuns(const std::vector<Run>& runs)
 void ClosingJsonReporter::Finalize()
 {
     clock_.after();
+    machine_.after();
     if (context_) {
         JSONReporter::ReportContext(*context_);
     }

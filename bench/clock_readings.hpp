@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "build_context.hpp"
+
 #include <optional>
 #include <vector>
 
@@ -35,10 +37,14 @@ private:
     std::optional<double> after_;
 };
 
-// A JSON report whose context, runs and end are written when the run ends.
+// A JSON report whose context, runs and end are written when the run ends,
+// with the clock and the machine's state after the benchmarks in it.
 class ClosingJsonReporter final : public benchmark::JSONReporter {
 public:
-    explicit ClosingJsonReporter(ClockReadings& clock) : clock_{clock} {}
+    ClosingJsonReporter(ClockReadings& clock, MachineStateContext& machine)
+        : clock_{clock}, machine_{machine}
+    {
+    }
 
     bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -46,6 +52,7 @@ public:
 
 private:
     ClockReadings& clock_;
+    MachineStateContext& machine_;
     std::optional<Context> context_;
     std::vector<Run> runs_;
 };

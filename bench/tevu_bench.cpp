@@ -40,12 +40,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    tevu::bench::addMachineStateContext();
+    tevu::bench::MachineStateContext machine;
     tevu::bench::ClockReadings clock;
     tevu::bench::MeasuredPrimitives primitives{clock.before()};
     tevu::bench::registerBatteryBenchmarks(clock.before(), primitives);
-    tevu::bench::ClosingJsonReporter displayReporter{clock};
-    tevu::bench::ClosingJsonReporter fileReporter{clock};
+    tevu::bench::ClosingJsonReporter displayReporter{clock, machine};
+    tevu::bench::ClosingJsonReporter fileReporter{clock, machine};
     benchmark::RunSpecifiedBenchmarks(jsonDisplay ? &displayReporter : nullptr,
                                       jsonFile ? &fileReporter : nullptr);
     clock.warnIfMoved();
