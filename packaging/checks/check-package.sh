@@ -98,8 +98,9 @@ check_deb_lint() {
     local output status tags
     output=$(lintian -E -I --pedantic "$package_file" 2>"$scratch/lintian.err")
     status=$?
-    # lintian exits 1 for an error tag, and above that when it cannot run.
-    if [ $status -gt 1 ]; then
+    # lintian exits 2 for a tag at its --fail-on level (error), 1 and
+    # anything else but 0 when it cannot run.
+    if [ $status -ne 0 ] && [ $status -ne 2 ]; then
         fail "lintian could not check it (status $status): $(cat "$scratch/lintian.err")"
         return
     fi
