@@ -21,7 +21,8 @@
 # in a shadow of the working tree instead: a scratch folder of links to the
 # tree's files, but for a planted copy of the one file and real folders on
 # its path, so that a script that finds its siblings through its own path
-# finds the planted copy's; no clone, no rebuild. The command runs in the
+# (as cd resolves it, "$(cd "$here/../.." && pwd)", not the kernel) finds the
+# planted copy; no clone, no rebuild. The command runs in the
 # shadow's root, given the comment lines just above the fault in
 # PLANTED_FAULT_NOTE (a command may run first the tests that the note names).
 # The command's output for each fault stays in build/plant-faults/<run>/N.log

@@ -51,6 +51,9 @@ if [ $# -ne 4 ]; then
 fi
 fault=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# The tree's checker, found as cd finds it (in a shadow of the tree, the
+# shadow's: tools/plant-faults.sh --shadow).
+checker=$(cd "$here/../.." && pwd)/packaging/checks/check-package.sh
 # Absolute paths: the edits run inside the unpacked tree.
 packages=$(cd "$2" && pwd)
 build=$(cd "$3" && pwd)
@@ -283,7 +286,7 @@ case "$fault" in
 esac
 
 status=0
-"$here/../../packaging/checks/check-package.sh" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
+"$checker" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
 if [ "$fault" = none ]; then
     if [ $status -ne 0 ]; then
         cat "$scratch/out" "$scratch/err" >&2
