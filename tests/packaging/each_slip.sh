@@ -2,24 +2,24 @@
 # SPDX-FileCopyrightText: 2026 The tevu developers
 # SPDX-License-Identifier: MIT
 #
-# each_slip.sh SCRIPT PACKAGES BUILD SCRATCH 'SLIP...' [ARG...]
+# each_slip.sh 'SLIP...' SCRIPT ARG...
 #
-# Runs SCRIPT (check_package_faults.sh or check_release_faults.sh, beside
-# this one) for each SLIP, as SCRIPT SLIP PACKAGES BUILD SCRATCH/SLIP ARG...,
-# and stops at the first that fails, with its status. The command that
-# tools/plant-faults.sh --shadow runs for the checkers' lists: the slips that
-# the fault's note (PLANTED_FAULT_NOTE) names go first, so that a caught
-# fault costs about one slip.
+# Runs SCRIPT (one of the slip scripts beside this one) once for each SLIP,
+# with each @SLIP@ in its ARGs the slip's name, and stops at the first run
+# that fails, with its status. The command that tools/plant-faults.sh
+# --shadow runs for the checkers' lists: the slips that the fault's note
+# (PLANTED_FAULT_NOTE) names go first, so that a caught fault costs about
+# one slip.
 set -euo pipefail
 
-if [ $# -lt 5 ]; then
-    echo "usage: each_slip.sh SCRIPT PACKAGES BUILD SCRATCH 'SLIP...' [ARG...]" >&2
+if [ $# -lt 2 ]; then
+    echo "usage: each_slip.sh 'SLIP...' SCRIPT ARG..." >&2
     exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)
-script=$1 packages=$2 build=$3 scratch=$4
-read -ra slips <<<"$5"
-shift 5
+read -ra slips <<<"$1"
+script=$2
+shift 2
 named=() rest=()
 for slip in "${slips[@]}"; do
     if [[ $'\n'${PLANTED_FAULT_NOTE:-}$'\n' =~ [^a-z0-9-]$slip[^a-z0-9-] ]]; then
@@ -29,5 +29,5 @@ for slip in "${slips[@]}"; do
     fi
 done
 for slip in "${named[@]}" "${rest[@]}"; do
-    "$here/$script" "$slip" "$packages" "$build" "$scratch/$slip" "$@"
+    "$here/$script" "${@//@SLIP@/$slip}"
 done
