@@ -298,12 +298,16 @@ check_can_run() {
 # A target's .deb and .rpm carry the same tevu, byte for byte: a program
 # that has run and passed here once (under the same emulator, with the same
 # libraries) is not run again, which saves a battery under qemu per target.
+# TEVU_PASSED_RUNS may name a file that keeps those programs' sums from one
+# check to the next, for checks of the same build's packages again and again
+# (the package tests' slips).
 declare -A tevu_ran=()
 check_tevu_runs() {
     local path=$1 output status sum
     sum=$(sha256sum <"$path")
     sum=${sum%% *}
-    if [ -n "${tevu_ran[$sum]:-}" ]; then
+    if [ -n "${tevu_ran[$sum]:-}" ] ||
+       { [ -n "${TEVU_PASSED_RUNS:-}" ] && grep -qxF "$sum" "$TEVU_PASSED_RUNS" 2>/dev/null; }; then
         return
     fi
     output=$(run_program "$path" 2>"$scratch/run.err")
@@ -321,6 +325,7 @@ check_tevu_runs() {
         return
     fi
     tevu_ran[$sum]=$package_file
+    [ -z "${TEVU_PASSED_RUNS:-}" ] || echo "$sum" >>"$TEVU_PASSED_RUNS"
 }
 
 # tevu-rate starts and names itself with its version. Its copies run the

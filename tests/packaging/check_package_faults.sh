@@ -27,8 +27,8 @@
 #   rate-absent-rpm        the .rpm without /usr/bin/tevu-rate
 #   rate-is-tevu           /usr/bin/tevu-rate a copy of tevu, which names no version
 #   rate-no-build-note     /usr/bin/tevu-rate without its section .tevubld
-#   note-other-family      /usr/bin/tevu's section .tevubld naming another family
-#   note-other-version     /usr/bin/tevu's section .tevubld naming another version
+#   note-other-family      /usr/bin/tevu-rate's section .tevubld naming another family
+#   note-other-version     /usr/bin/tevu-rate's section .tevubld naming another version
 #   lintian-cannot-run     a lintian that stops with a run-time error (status 1)
 #   rpm-extra-dependency   the .rpm requiring a library beyond C and C++'s
 #   arch-of-rpm            the .deb labelled x86_64, the .rpm's name of amd64
@@ -70,6 +70,9 @@ if [ ${#tevu_deb[@]} -ne 1 ] || [ ${#tevu_rpm[@]} -ne 1 ]; then
 fi
 
 rm -rf "${scratch:?}"/*
+# The good packages' tevu ran and passed in test_packages.sh; a planted tevu
+# of other bytes runs.
+export TEVU_PASSED_RUNS=$packages/passed-runs
 
 # repack DEB OUT EDIT...: unpacks DEB, runs EDIT in its folder, and packs it
 # again as OUT with the file sums brought up to date, so that only the
@@ -107,21 +110,21 @@ need_bench_deb() {
 # rebuild_rpm RPM OUT WORK [EDIT...] (rebuild_rpm.sh).
 source "$here/rebuild_rpm.sh"
 
-# other_note OLD NEW: /usr/bin/tevu's section .tevubld with the word OLD
-# written over by NEW, of the same length, in the note's fixed size.
+# other_note PROGRAM OLD NEW: /usr/bin/PROGRAM's section .tevubld with the
+# word OLD written over by NEW, of the same length, in the note's fixed size.
 other_note() {
-    # (objcopy --dump-section would write the build's tevu again, in
+    # (objcopy --dump-section would write the build's program again, in
     # place, while other tests run it.)
-    objcopy -O binary --only-section=.tevubld "$build/tevu" "$scratch/note"
-    if ! tr -d '\0' < "$scratch/note" | grep -qE "(^| )$1( |\$)"; then
-        echo "$program: $build/tevu's section .tevubld names no $1" >&2
+    objcopy -O binary --only-section=.tevubld "$build/$1" "$scratch/note"
+    if ! tr -d '\0' < "$scratch/note" | grep -qE "(^| )$2( |\$)"; then
+        echo "$program: $build/$1's section .tevubld names no $2" >&2
         exit 2
     fi
     size=$(stat -c %s "$scratch/note")
-    tr -d '\0' < "$scratch/note" | sed -E "s/(^| )$1( |\$)/\1$2\2/" > "$scratch/other-note"
+    tr -d '\0' < "$scratch/note" | sed -E "s/(^| )$2( |\$)/\1$3\2/" > "$scratch/other-note"
     truncate -s "$size" "$scratch/other-note"
     repack "${tevu_deb[0]}" "$scratch/$deb_name" \
-        objcopy --update-section .tevubld="$scratch/other-note" usr/bin/tevu
+        objcopy --update-section .tevubld="$scratch/other-note" "usr/bin/$1"
 }
 
 deb_name=$(basename "${tevu_deb[0]}")
@@ -161,7 +164,7 @@ case "$fault" in
         # The same tevu, whose description names the other backend: the
         # note's fixed size written over in place.
         expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=software'
-        other_note ext80=x87 ext80=software
+        other_note tevu ext80=x87 ext80=software
         set -- "$scratch/$deb_name" ;;
     other-processor)
         expected='/usr/bin/tevu is not built for arm64'
@@ -221,12 +224,12 @@ case "$fault" in
             objcopy --rename-section .tevubld=.tevuoff usr/bin/tevu-rate
         set -- "$scratch/$deb_name" ;;
     note-other-family)
-        expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=x87 family=arm'
-        other_note family=x86 family=arm
+        expected='/usr/bin/tevu-rate is another build than amd64'"'"'s: its section .tevubld says "ext80=x87 family=arm'
+        other_note tevu-rate family=x86 family=arm
         set -- "$scratch/$deb_name" ;;
     note-other-version)
         expected="where packaging/targets.tsv and the package give version=$version"
-        other_note "version=$version" "version=${version//[0-9]/9}"
+        other_note tevu-rate "version=$version" "version=${version//[0-9]/9}"
         set -- "$scratch/$deb_name" ;;
     lintian-cannot-run)
         # The tool itself fails, as a broken installation of it would.
