@@ -22,7 +22,7 @@ script=$2
 shift 2
 named=() rest=()
 for slip in "${slips[@]}"; do
-    if [[ $'\n'${PLANTED_FAULT_NOTE:-}$'\n' =~ [^a-z0-9-]$slip[^a-z0-9-] ]]; then
+    if [[ $'\n'${PLANTED_FAULT_NOTE:-}$'\n' =~ [^a-z0-9-]${slip}[^a-z0-9-] ]]; then
         named+=("$slip")
     else
         rest+=("$slip")
