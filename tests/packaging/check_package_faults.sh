@@ -71,8 +71,11 @@ fi
 
 rm -rf "${scratch:?}"/*
 # The good packages' tevu ran and passed in test_packages.sh; a planted tevu
-# of other bytes runs.
-export TEVU_PASSED_RUNS=$packages/passed-runs
+# of other bytes runs. What this check adds stays in its own copy, where a
+# planted fault in the checker (tools/plant-faults.sh) cannot pass a bad
+# tevu for the other checks.
+cp "$packages/passed-runs" "$scratch/passed-runs" 2>/dev/null || true
+export TEVU_PASSED_RUNS=$scratch/passed-runs
 
 # repack DEB OUT EDIT...: unpacks DEB, runs EDIT in its folder, and packs it
 # again as OUT with the file sums brought up to date, so that only the
