@@ -103,8 +103,9 @@ check_deb_lint() {
     local output status tags
     output=$(lintian -E -I --pedantic "$package_file" 2>"$scratch/lintian.err")
     status=$?
-    # lintian exits 1 for an error tag, and above that when it cannot run.
-    if [ $status -gt 1 ]; then
+    # lintian exits 2 for a tag at its --fail-on level (error), 1 and
+    # anything else but 0 when it cannot run.
+    if [ $status -ne 0 ] && [ $status -ne 2 ]; then
         fail "lintian could not check it (status $status): $(cat "$scratch/lintian.err")"
         return
     fi
@@ -313,12 +314,16 @@ check_can_run() {
 # A target's .deb and .rpm carry the same tevu, byte for byte: a program
 # that has run and passed here once (under the same emulator, with the same
 # libraries) is not run again, which saves a battery under qemu per target.
+# TEVU_PASSED_RUNS may name a file that keeps those programs' sums from one
+# check to the next, for checks of the same build's packages again and again
+# (the package tests' slips).
 declare -A tevu_ran=()
 check_tevu_runs() {
     local path=$1 output status sum
     sum=$(sha256sum <"$path")
     sum=${sum%% *}
-    if [ -n "${tevu_ran[$sum]:-}" ]; then
+    if [ -n "${tevu_ran[$sum]:-}" ] ||
+       { [ -n "${TEVU_PASSED_RUNS:-}" ] && grep -qxF "$sum" "$TEVU_PASSED_RUNS" 2>/dev/null; }; then
         return
     fi
     output=$(run_program "$path" 2>"$scratch/run.err")
@@ -336,6 +341,7 @@ check_tevu_runs() {
         return
     fi
     tevu_ran[$sum]=$package_file
+    [ -z "${TEVU_PASSED_RUNS:-}" ] || echo "$sum" >>"$TEVU_PASSED_RUNS"
 }
 
 # tevu-rate starts and names itself with its version. Its copies run the

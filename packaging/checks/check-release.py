@@ -14,7 +14,9 @@
    source (tevu-bench) takes the name of tevu's of the same target. A
    target's files are shipped whole or not at all, and every program in
    them is built for one processor (the ELF class, byte order and machine
-   agree). Every other file (the Windows zip, the source release) is a name
+   agree); tevu's own hold its programs, tevu and tevu-rate, each an ELF
+   program in a folder bin/. Every other file (the Windows zip, the source
+   release) is a name
    that the README spells out.
 2. Members. Every member of every archive (tarballs, zips, the .deb's data,
    the .rpm's header and payload) is owned by root (uid and gid 0, or the
@@ -53,6 +55,9 @@ import zipfile
 PROGRAM = "check-release"
 # Members a message lists for one archive before it counts the rest.
 SHOWN_MEMBERS = 3
+# The programs that tevu's .deb, .rpm and static tarball of every Linux
+# target hold.
+TEVU_PROGRAMS = ("tevu", "tevu-rate")
 # The Debian package that brings each tool this check runs.
 TOOL_PACKAGES = {"dpkg-deb": "dpkg", "rpm": "rpm", "rpm2cpio": "rpm2cpio"}
 # The table of targets, one folder up from this script.
@@ -348,6 +353,12 @@ def is_program(name):
     return re.search(r"(^|/)bin/[^/]+( \((header|payload)\))?$", name) is not None
 
 
+def missing_programs(programs):
+    """Those of tevu's programs that no ELF program of a file is."""
+    held = {re.sub(r" \((header|payload)\)$", "", name).rsplit("/", 1)[-1] for name in programs}
+    return [program for program in TEVU_PROGRAMS if program not in held]
+
+
 class Release:
     def __init__(self, dist, version, epoch, commit, machines):
         self.dist, self.version, self.epoch, self.commit = dist, version, epoch, commit
@@ -499,6 +510,9 @@ def check(arguments):
         release.programs[name] = programs
         if per_machine and per_machine[1] in cell_row:
             row_files.setdefault(cell_row[per_machine[1]], []).append((name, programs))
+            for program in missing_programs(programs) if per_machine[0] == "tevu" else ():
+                release.reject(name, f"holds no program bin/{program}, which tevu's files of every "
+                               f"Linux target hold")
         if name.endswith(".tar.gz"):
             release.check_tarball(name)
         if name.endswith(".rpm"):

@@ -293,25 +293,10 @@ make_packages() { # TARGET
 }
 
 # The web zip holds the three files and nothing else, and its tevu.wasm runs
-# under node's WASI as the page's worker runs it in a browser.
+# under node's WASI as the page's worker runs it in a browser
+# (packaging/checks/check-web-zip.sh).
 check_web() {
-    local work=$pkg/web-unpacked name=tevu-$version-web
-    rm -rf "$work"
-    mkdir -p "$work"
-    local members
-    members=$(/usr/bin/python3 -m zipfile -l "$dist/$name.zip" | awk 'NR > 1 { print $1 }' | sort | tr '\n' ' ')
-    [[ $members == "$name/index.html $name/tevu.js $name/tevu.wasm " ]] ||
-        { say "web: the zip holds $members"; return 1; }
-    /usr/bin/python3 -m zipfile -e "$dist/$name.zip" "$work"
-    node --no-warnings cmake/wasi-run.mjs "$work/$name/tevu.wasm" >"$work/stdout" 2>"$work/stderr" ||
-        { say "web: tevu.wasm failed under node: $(cat "$work/stderr")"; return 1; }
-    # The two lines exactly: the dot keeps the last line end from the
-    # command substitution.
-    local report='^tevu estimating\.\.\.'$'\n''time consumption: [0-9]+'$'\n''\.$'
-    [[ $(cat "$work/stdout"; echo .) =~ $report && ! -s $work/stderr ]] ||
-        { say "web: tevu.wasm wrote: $(cat "$work/stdout" "$work/stderr")"; return 1; }
-    echo "web: the zip holds the page's three files; tevu.wasm under node: $(tail -n 1 "$work/stdout")"
-    rm -rf "$work"
+    packaging/checks/check-web-zip.sh "$dist/tevu-$version-web.zip" "$pkg/web-unpacked"
 }
 
 # checked_by_suite TARGET: the target's suite, which passed, made and checked

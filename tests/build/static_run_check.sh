@@ -6,10 +6,10 @@
 # library it has never seen: natively in a chroot holding only the program,
 # or under the target's qemu-user with an empty folder as the root in which
 # qemu looks for the program's interpreter and libraries (-L). A program that
-# still needs a dynamic loader or a shared library cannot start there. Where
-# tevu-rate sits beside tevu, it is run there too: natively one copy of the
-# battery, under an emulator (where a battery takes most of a minute) its
-# --version.
+# still needs a dynamic loader or a shared library cannot start there.
+# tevu-rate, which must sit beside tevu, is run there too: natively one copy
+# of the battery, under an emulator (where a battery takes most of a minute)
+# its --version.
 #
 #   static_run_check.sh TEVU [EMULATOR]
 #
@@ -40,24 +40,23 @@ static_only() { # PROGRAM
         fail "$1 needs shared libraries:"$'\n'"$needed"
     fi
 }
-static_only "$program"
+# The release's static programs are tevu and tevu-rate, side by side.
 rate=$(dirname "$program")/tevu-rate
-[[ -f $rate ]] || rate=""
-[[ -z $rate ]] || static_only "$rate"
+[[ -f $rate ]] || fail "$rate is missing: the static programs are tevu and tevu-rate, side by side"
+static_only "$program"
+static_only "$rate"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/root" "$work/empty"
 cp "$program" "$work/root/tevu"
-[[ -z $rate ]] || cp "$rate" "$work/root/tevu-rate"
+cp "$rate" "$work/root/tevu-rate"
 
 if [[ -n $emulator ]]; then
     "$emulator" -L "$work/empty" "$work/root/tevu" >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed under $emulator -L (an empty folder): $(cat "$work/stderr")"
-    if [[ -n $rate ]]; then
-        "$emulator" -L "$work/empty" "$work/root/tevu-rate" --version >"$work/rate" 2>&1 ||
-            fail "tevu-rate --version failed under $emulator -L (an empty folder): $(cat "$work/rate")"
-    fi
+    "$emulator" -L "$work/empty" "$work/root/tevu-rate" --version >"$work/rate" 2>&1 ||
+        fail "tevu-rate --version failed under $emulator -L (an empty folder): $(cat "$work/rate")"
 else
     # Debian keeps chroot in /usr/sbin, which an ordinary user's PATH leaves
     # out; unshare execs whatever name it is given.
@@ -73,12 +72,10 @@ else
     fi
     "${as_root[@]}" "$chroot" "$work/root" /tevu >"$work/stdout" 2>"$work/stderr" ||
         fail "tevu failed in a chroot holding only itself: $(cat "$work/stderr")"
-    if [[ -n $rate ]]; then
-        "${as_root[@]}" "$chroot" "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
-            fail "tevu-rate -n 1 failed in a chroot holding only itself: $(cat "$work/rate")"
-        grep -qE '^1 copy on CPU [0-9]+: slowest [0-9]+ us' "$work/rate" ||
-            fail "tevu-rate -n 1 in a chroot wrote no step:"$'\n'"$(cat "$work/rate")"
-    fi
+    "${as_root[@]}" "$chroot" "$work/root" /tevu-rate -n 1 >"$work/rate" 2>&1 ||
+        fail "tevu-rate -n 1 failed in a chroot holding only itself: $(cat "$work/rate")"
+    grep -qE '^1 copy on CPU [0-9]+: slowest [0-9]+ us' "$work/rate" ||
+        fail "tevu-rate -n 1 in a chroot wrote no step:"$'\n'"$(cat "$work/rate")"
 fi
 
 # Its two lines and nothing else: the banner, then the figure in microseconds.
@@ -91,4 +88,4 @@ if [[ -s $work/stderr ]]; then
     fail "tevu wrote to standard error: $(cat "$work/stderr")"
 fi
 echo "tevu ran on its own and wrote: $(sed -n 2p "$work/stdout")"
-[[ -z $rate ]] || echo "tevu-rate ran on its own and wrote: $(tail -n 1 "$work/rate")"
+echo "tevu-rate ran on its own and wrote: $(tail -n 1 "$work/rate")"

@@ -8,9 +8,10 @@
 # by test_packages.sh) and checks that check-package.sh rejects the copy and
 # says why. Each fault is one thing a packaging slip could ship; a checker
 # that let it pass would not be checking that. FAULT is one of:
+#   none                   nothing: copies of the good packages pass
 #   man-page-uncompressed  tevu's manual page stored as plain roff
 #   comment-section        tevu with the compilers' .comment section
-#   wrong-output           /usr/bin/tevu a program that prints other lines
+#   wrong-output           /usr/bin/tevu printing its report line otherwise
 #   no-build-note          /usr/bin/tevu without its section .tevubld, the build's
 #                          description
 #   software-unit          /usr/bin/tevu's section .tevubld naming the software ext80
@@ -22,6 +23,20 @@
 #   wrong-file-name        the .deb and .rpm under CPack's generic names
 #   rpm-no-packager        the .rpm made again with no Packager tag
 #   bench-other-list       /usr/bin/tevu-bench listing other benchmarks
+#   rate-absent-deb        the .deb without /usr/bin/tevu-rate
+#   rate-absent-rpm        the .rpm without /usr/bin/tevu-rate
+#   rate-is-tevu           /usr/bin/tevu-rate a copy of tevu, which names no version
+#   rate-no-build-note     /usr/bin/tevu-rate without its section .tevubld
+#   note-other-family      /usr/bin/tevu-rate's section .tevubld naming another family
+#   note-other-version     /usr/bin/tevu-rate's section .tevubld naming another version
+#   lintian-cannot-run     a lintian that stops with a run-time error (status 1)
+#   rpm-extra-dependency   the .rpm requiring a library beyond C and C++'s
+#   arch-of-rpm            the .deb labelled x86_64, the .rpm's name of amd64
+#   man-page-not-gzip      tevu's manual page named .gz but plain roff
+#   copyright-missing      the .deb without its copyright
+#   libc-left-out          tevu's .deb not depending on libc6
+#   bench-no-benchmark     tevu-bench's .deb not depending on Google Benchmark's library
+#   extended-other-list    /usr/bin/tevu-extended-bench listing other benchmarks
 # and in tevu-plot's package, the same on every processor:
 #   plot-elf-inside        /usr/bin/tevu-plot a program built for a processor
 #   plot-program-left-out  the .deb without /usr/bin/tevu-plot and its page
@@ -32,6 +47,9 @@
 #   plot-draws-no-png      /usr/bin/tevu-plot that answers --help but writes its
 #                          picture as no PNG
 #   bench-no-plot          tevu-bench's .deb without its Recommends: tevu-plot
+# Each slip has only its one thing wrong: every line the checker says of a
+# planted package is the slip's own message, or one of its plain
+# consequences (lintian's tag for the same slip).
 
 set -euo pipefail
 
@@ -42,6 +60,9 @@ if [ $# -ne 4 ]; then
 fi
 fault=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# The tree's checker, found as cd finds it (in a shadow of the tree, the
+# shadow's: tools/plant-faults.sh --shadow).
+checker=$(cd "$here/../.." && pwd)/packaging/checks/check-package.sh
 # Absolute paths: the edits run inside the unpacked tree.
 packages=$(cd "$2" && pwd)
 build=$(cd "$3" && pwd)
@@ -59,6 +80,12 @@ if [ ${#tevu_deb[@]} -ne 1 ] || [ ${#tevu_rpm[@]} -ne 1 ]; then
 fi
 
 rm -rf "${scratch:?}"/*
+# The good packages' tevu ran and passed in test_packages.sh; a planted tevu
+# of other bytes runs. What this check adds stays in its own copy, where a
+# planted fault in the checker (tools/plant-faults.sh) cannot pass a bad
+# tevu for the other checks.
+cp "$packages/passed-runs" "$scratch/passed-runs" 2>/dev/null || true
+export TEVU_PASSED_RUNS=$scratch/passed-runs
 
 # repack DEB OUT EDIT...: unpacks DEB, runs EDIT in its folder, and packs it
 # again as OUT with the file sums brought up to date, so that only the
@@ -75,10 +102,8 @@ repack() {
 }
 
 # The build's stripped tevu-extended-bench: on x86 it computes with both the
-# x87 and the software unit, and it prints benchmark output, not tevu's. Run
-# in tevu's place it matches no benchmark (Google Benchmark reads its
-# filter from the environment too) and stops at once.
-export BENCHMARK_FILTER='^$'
+# x87 and the software unit, and it lists benchmark operations, not the
+# battery's kernels.
 stripped_extended_bench() {
     local binary="$build/tevu-extended-bench"
     if [ ! -f "$binary" ]; then
@@ -87,36 +112,32 @@ stripped_extended_bench() {
     fi
     strip --remove-section=.comment --remove-section=.note --strip-unneeded -o "$1" "$binary"
 }
+need_bench_deb() {
+    if [ ${#bench_deb[@]} -ne 1 ]; then
+        echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
+        exit 2
+    fi
+    bench_name=$(basename "${bench_deb[0]}")
+}
 
-# rebuild_rpm_without_packager RPM OUT: the same files, name, version and
-# architecture, from an rpmbuild recipe that lacks only the Packager tag (and whose
-# rpmbuild leaves the files as they are).
-rebuild_rpm_without_packager() {
-    local rpm=$1 out=$2 tree="$scratch/rpm-tree" top="$scratch/rpm-top" files arch
-    mkdir -p "$tree" "$top"
-    (cd "$tree" && rpm2cpio "$rpm" | cpio -idm --quiet)
-    files=$(cd "$tree" && find usr -type f -not -path 'usr/lib/.build-id/*' | sed 's|^|/|' | sort)
-    arch=$(rpm -qp --qf '%{ARCH}' "$rpm")
-    {
-        echo "Name: $(rpm -qp --qf '%{NAME}' "$rpm")"
-        echo "Version: $(rpm -qp --qf '%{VERSION}' "$rpm")"
-        echo "Release: $(rpm -qp --qf '%{RELEASE}' "$rpm")"
-        echo "Summary: $(rpm -qp --qf '%{SUMMARY}' "$rpm")"
-        echo "License: $(rpm -qp --qf '%{LICENSE}' "$rpm")"
-        echo "Group: $(rpm -qp --qf '%{GROUP}' "$rpm")"
-        echo "BuildArch: $arch"
-        echo "%description"
-        rpm -qp --qf '%{DESCRIPTION}\n' "$rpm"
-        echo "%install"
-        echo "cp -a $tree/usr %{buildroot}/ && rm -rf %{buildroot}/usr/lib/.build-id"
-        echo "%files"
-        printf '%s\n' "$files"
-        echo "%changelog"
-        rpm -qp --changelog "$rpm"
-    } > "$top/fault-recipe"
-    rpmbuild -bb --quiet --target "$arch" --define "_topdir $top" --define "__os_install_post %{nil}" \
-        --define "_build_id_links none" --define "debug_package %{nil}" "$top/fault-recipe" >/dev/null
-    cp "$top"/RPMS/*/*.rpm "$out"
+# rebuild_rpm RPM OUT WORK [EDIT...] (rebuild_rpm.sh).
+source "$here/rebuild_rpm.sh"
+
+# other_note PROGRAM OLD NEW: /usr/bin/PROGRAM's section .tevubld with the
+# word OLD written over by NEW, of the same length, in the note's fixed size.
+other_note() {
+    # (objcopy --dump-section would write the build's program again, in
+    # place, while other tests run it.)
+    objcopy -O binary --only-section=.tevubld "$build/$1" "$scratch/note"
+    if ! tr -d '\0' < "$scratch/note" | grep -qE "(^| )$2( |\$)"; then
+        echo "$program: $build/$1's section .tevubld names no $2" >&2
+        exit 2
+    fi
+    size=$(stat -c %s "$scratch/note")
+    tr -d '\0' < "$scratch/note" | sed -E "s/(^| )$2( |\$)/\1$3\2/" > "$scratch/other-note"
+    truncate -s "$size" "$scratch/other-note"
+    repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+        objcopy --update-section .tevubld="$scratch/other-note" "usr/bin/$1"
 }
 
 # The faults of tevu-plot's package, and of tevu's pointer to it: sets
@@ -176,8 +197,13 @@ deb_name=$(basename "${tevu_deb[0]}")
 version=${deb_name#tevu_}
 version=${version%%_*}
 case "$fault" in
+    none)
+        # Copies of the good packages, which pass.
+        cp "${tevu_deb[0]}" "${tevu_rpm[0]}" "${bench_deb[@]}" "$scratch/"
+        set -- "$scratch"/*.deb "$scratch"/*.rpm ;;
     man-page-uncompressed)
         expected='has no manual page /usr/share/man/man1/tevu.1.gz'
+        also='uncompressed-manual-page'
         repack "${tevu_deb[0]}" "$scratch/$deb_name" gunzip usr/share/man/man1/tevu.1.gz
         set -- "$scratch/$deb_name" ;;
     comment-section)
@@ -188,8 +214,10 @@ case "$fault" in
         set -- "$scratch/$deb_name" ;;
     wrong-output)
         expected='the packaged tevu prints, instead of its banner and report'
-        # A native program whose two lines differ from tevu's.
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp "$(command -v uname)" usr/bin/tevu
+        # The very tevu, whose report line is spelled otherwise: its format
+        # string written over in place, at the same length.
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            perl -0777 -pi -e 's/time consumption: %llu/time consumptiom: %llu/' usr/bin/tevu
         set -- "$scratch/$deb_name" ;;
     no-build-note)
         # The section under another name, the program's layout untouched.
@@ -201,21 +229,11 @@ case "$fault" in
         # The same tevu, whose description names the other backend: the
         # note's fixed size written over in place.
         expected='/usr/bin/tevu is another build than amd64'"'"'s: its section .tevubld says "ext80=software'
-        # (objcopy --dump-section would write the build's tevu again, in
-        # place, while other tests run it.)
-        objcopy -O binary --only-section=.tevubld "$build/tevu" "$scratch/note"
-        if ! grep -q 'ext80=x87 ' "$scratch/note"; then
-            echo "$program: $build/tevu's section .tevubld names no ext80=x87: this fault needs an x86 build" >&2
-            exit 2
-        fi
-        size=$(stat -c %s "$scratch/note")
-        tr -d '\0' < "$scratch/note" | sed 's/ext80=x87 /ext80=software /' > "$scratch/other-note"
-        truncate -s "$size" "$scratch/other-note"
-        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
-            objcopy --update-section .tevubld="$scratch/other-note" usr/bin/tevu
+        other_note tevu ext80=x87 ext80=software
         set -- "$scratch/$deb_name" ;;
     other-processor)
         expected='/usr/bin/tevu is not built for arm64'
+        also='/usr/bin/tevu-rate is not built for arm64|binary-from-other-architecture'
         repack "${tevu_deb[0]}" "$scratch/${deb_name%_*}_arm64.deb" \
             sed -i 's/^Architecture: .*/Architecture: arm64/' DEBIAN/control
         set -- "$scratch/${deb_name%_*}_arm64.deb" ;;
@@ -230,50 +248,134 @@ case "$fault" in
         set -- "$scratch/$deb_name" ;;
     unused-override)
         expected='unused-override no-homepage-field'
+        also='1 unused override'
         repack "${tevu_deb[0]}" "$scratch/$deb_name" sh -c '
             mkdir -p usr/share/lintian/overrides &&
             printf "# planted\ntevu: no-homepage-field\n" > usr/share/lintian/overrides/tevu'
         set -- "$scratch/$deb_name" ;;
     wrong-file-name)
         expected='is named otherwise than its distribution names it'
+        also='non-coherent-filename'
         cp "${tevu_deb[0]}" "$scratch/tevu-$version-Linux.deb"
         cp "${tevu_rpm[0]}" "$scratch/tevu-$version-Linux.rpm"
         set -- "$scratch/tevu-$version-Linux.deb" "$scratch/tevu-$version-Linux.rpm" ;;
     rpm-no-packager)
         expected='rpmlint -c packaging/checks/rpmlint.toml: tevu.x86_64: E: no-packager-tag'
         rpm_name=$(basename "${tevu_rpm[0]}")
-        rebuild_rpm_without_packager "${tevu_rpm[0]}" "$scratch/$rpm_name"
+        rpm_packager=no rebuild_rpm "${tevu_rpm[0]}" "$scratch/$rpm_name" "$scratch"
         set -- "$scratch/$rpm_name" ;;
     bench-other-list)
-        if [ ${#bench_deb[@]} -ne 1 ]; then
-            echo "$program: $packages holds no tevu-bench .deb: this fault needs a build with tevu-bench" >&2
-            exit 2
-        fi
+        need_bench_deb
         expected='the packaged tevu-bench lists other kernels'
         stripped_extended_bench "$scratch/software"
-        bench_name=$(basename "${bench_deb[0]}")
         repack "${bench_deb[0]}" "$scratch/$bench_name" cp "$scratch/software" usr/bin/tevu-bench
         set -- "$scratch/$bench_name" ;;
     plot-* | bench-no-plot)
         plant_plot_fault
         set -- "${checked[@]}" ;;
+    rate-absent-deb)
+        expected='has no /usr/bin/tevu-rate'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" rm usr/bin/tevu-rate
+        set -- "$scratch/$deb_name" ;;
+    rate-absent-rpm)
+        expected='has no /usr/bin/tevu-rate'
+        rpm_name=$(basename "${tevu_rpm[0]}")
+        rebuild_rpm "${tevu_rpm[0]}" "$scratch/$rpm_name" "$scratch" rm usr/bin/tevu-rate
+        set -- "$scratch/$rpm_name" ;;
+    rate-is-tevu)
+        expected='the packaged tevu-rate --version exits with status 0 and prints'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" cp usr/bin/tevu usr/bin/tevu-rate
+        set -- "$scratch/$deb_name" ;;
+    rate-no-build-note)
+        expected='/usr/bin/tevu-rate has no section .tevubld'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            objcopy --rename-section .tevubld=.tevuoff usr/bin/tevu-rate
+        set -- "$scratch/$deb_name" ;;
+    note-other-family)
+        expected='/usr/bin/tevu-rate is another build than amd64'"'"'s: its section .tevubld says "ext80=x87 family=arm'
+        other_note tevu-rate family=x86 family=arm
+        set -- "$scratch/$deb_name" ;;
+    note-other-version)
+        expected="where packaging/targets.tsv and the package give version=$version"
+        other_note tevu-rate "version=$version" "version=${version//[0-9]/9}"
+        set -- "$scratch/$deb_name" ;;
+    lintian-cannot-run)
+        # The tool itself fails, as a broken installation of it would.
+        expected='lintian could not check it (status 1): planted: lintian cannot run'
+        mkdir -p "$scratch/bin"
+        printf '%s\n' '#!/bin/sh' 'echo "planted: lintian cannot run" >&2' 'exit 1' >"$scratch/bin/lintian"
+        chmod +x "$scratch/bin/lintian"
+        export PATH=$scratch/bin:$PATH
+        cp "${tevu_deb[0]}" "$scratch/$deb_name"
+        set -- "$scratch/$deb_name" ;;
+    rpm-extra-dependency)
+        expected='depends on more than the C and C++ libraries: libpng16.so.16()(64bit)'
+        rpm_name=$(basename "${tevu_rpm[0]}")
+        rpm_tags='Requires: libpng16.so.16()(64bit)' rebuild_rpm "${tevu_rpm[0]}" "$scratch/$rpm_name" "$scratch"
+        set -- "$scratch/$rpm_name" ;;
+    arch-of-rpm)
+        expected="labelled x86_64, which is no tevu target's deb architecture"
+        repack "${tevu_deb[0]}" "$scratch/${deb_name%_*}_x86_64.deb" \
+            sed -i 's/^Architecture: .*/Architecture: x86_64/' DEBIAN/control
+        set -- "$scratch/${deb_name%_*}_x86_64.deb" ;;
+    man-page-not-gzip)
+        expected='/usr/share/man/man1/tevu.1.gz is not gzip data'
+        also='wrong-compression-in-manual-page|broken-gz'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" sh -c \
+            'gunzip usr/share/man/man1/tevu.1.gz && mv usr/share/man/man1/tevu.1 usr/share/man/man1/tevu.1.gz'
+        set -- "$scratch/$deb_name" ;;
+    copyright-missing)
+        expected='has no /usr/share/doc/tevu/copyright'
+        also='no-copyright-file'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" rm usr/share/doc/tevu/copyright
+        set -- "$scratch/$deb_name" ;;
+    libc-left-out)
+        expected='does not depend on libc6'
+        also='missing-dependency-on-libc'
+        repack "${tevu_deb[0]}" "$scratch/$deb_name" \
+            sed -i -E 's/^Depends: (.*)/Depends: \1,/; s/ ?libc6 \([^)]*\),? ?//; s/,$//; s/^Depends: $/Depends: libstdc++6/' DEBIAN/control
+        set -- "$scratch/$deb_name" ;;
+    bench-no-benchmark)
+        need_bench_deb
+        expected="does not depend on Google Benchmark's library"
+        repack "${bench_deb[0]}" "$scratch/$bench_name" \
+            sed -i -E 's/ ?libbenchmark[^,]*,? ?//' DEBIAN/control
+        set -- "$scratch/$bench_name" ;;
+    extended-other-list)
+        need_bench_deb
+        expected='the packaged tevu-extended-bench lists other benchmarks'
+        repack "${bench_deb[0]}" "$scratch/$bench_name" cp usr/bin/tevu-bench usr/bin/tevu-extended-bench
+        set -- "$scratch/$bench_name" ;;
     *)
         echo "$program: no fault named $fault" >&2
         exit 2 ;;
 esac
 
 status=0
-"$here/../../packaging/checks/check-package.sh" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
+"$checker" "$@" > "$scratch/out" 2> "$scratch/err" || status=$?
+if [ "$fault" = none ]; then
+    if [ $status -ne 0 ]; then
+        cat "$scratch/out" "$scratch/err" >&2
+        echo "$program: the good packages fail their checks (status $status)" >&2
+        exit 1
+    fi
+    echo "$program: the good packages pass"
+    exit 0
+fi
 if [ $status -ne 1 ]; then
     cat "$scratch/out" "$scratch/err" >&2
     echo "$program: $fault: check-package.sh exits with status $status, not 1" >&2
     exit 1
 fi
-# Every package given must fail, each for the planted fault.
+# Every package given must fail, each for the planted fault, and for nothing
+# else: each of its lines is the fault's message or a consequence of the slip.
 for package in "$@"; do
-    if ! grep -F "$package: " "$scratch/err" | grep -qF "$expected"; then
+    said=$(grep -F "check-package.sh: $package: " "$scratch/err" || true)
+    other=$(printf '%s\n' "$said" | grep -vF -- "$expected" |
+        grep -vE -- "${also:-^\$}" || true)
+    if ! printf '%s\n' "$said" | grep -qF -- "$expected" || [ -n "$other" ]; then
         cat "$scratch/err" >&2
-        echo "$program: $fault: check-package.sh does not say of $package: $expected" >&2
+        echo "$program: $fault: check-package.sh does not say of $package only: $expected" >&2
         exit 1
     fi
 done

@@ -34,10 +34,39 @@
 #   zip-unsorted          the zip's members in reverse order
 #   deb-owner-kept        the .deb's data owned by the user who built it
 #   rpm-debian-library    an .rpm requiring libbenchmark.so.1debian
+#   tar-uname-kept        the static tarball's members owned by uid 0 under another user's name
+#   tar-gname-kept        ... by gid 0 under another group's name
+#   tar-folder-mode       the static tarball's folders 0700, its files right
+#   tar-hard-link         the static tarball holding a hard link
+#   tar-unsorted          the static tarball's members in reverse order
+#   static-beside-folder  the static tarball holding a file beside its folder
+#   static-no-rate        the static tarball without bin/tevu-rate
+#   static-other-width    the static tarball's bin/tevu a 32-bit program of the same machine
+#   static-left-out       the row's static tarball missing
+#   deb-left-out          the row's .deb missing
+#   deb-other-name        the .deb named for the .rpm's architecture (x86_64)
+#   rpm-other-name        the .rpm named for the Debian architecture (amd64)
+#   deb-mode-kept         the .deb's copyright 0600
+#   deb-time-kept         the .deb's copyright dated 1970
+#   rpm-owner-named       the .rpm's files owned by another user and group, by name
+#   rpm-mode-kept         the .rpm's files 0600
+#   rpm-time-kept         the .rpm's copyright dated 1970
+#   source-no-commit      the source release without its GIT_COMMIT
+#   zip-unnamed           the zip under a name the README does not spell out
+#   zip-uid-kept          the zip's members owned by uid 1001 in its Unix extra field
+#   zip-mode-kept         the zip's files 0600
+#   zip-no-unix-mode      the zip's members written as by a system with no Unix modes
+#   zip-stamp-time        the zip's extended time stamps a day early, its DOS times right
+#   no-dpkg-deb, no-rpm, no-rpm2cpio
+#                         the tool missing: check-release.py cannot check (status 2)
+#                         and says which Debian package brings it
 #   plot-rpm-left-out     tevu-plot's .rpm missing beside its .deb
 #   plot-program-left-out tevu-plot's .deb without /usr/bin/tevu-plot
 #   plot-in-target        tevu's .deb holding /usr/bin/tevu-plot, which tevu-plot's
 #                         package ships
+# Each slip has only its one thing wrong: every line the checker says is the
+# slip's own message or one of its plain consequences (the rest of a row
+# ships without a file the slip renamed or removed).
 # and one case of another kind:
 #   nested-source-release the source release unpacked inside another git
 #                         checkout, where the commit read is the release's own
@@ -102,7 +131,7 @@ static=tevu-$version-linux-$machine
 stage_static() { # NAME
     rm -rf "$scratch/static"
     mkdir -p "$scratch/static/$1/bin"
-    cp "$build/tevu" "$scratch/static/$1/bin/"
+    cp "$build/tevu" "$build/tevu-rate" "$scratch/static/$1/bin/"
     cp "$source_root/README.md" "$source_root/LICENSE" "$scratch/static/$1/"
     as_ordinary_user "$scratch/static"
 }
@@ -149,18 +178,32 @@ remake_source_release() {
 }
 
 # rezip WHAT: the zip written again with one slip: its members in reverse
-# order, or dated a day early in the DOS time alone (no extended time stamp).
+# order, dated a day early in the DOS time alone (no extended time stamp) or
+# in the extended time stamp alone, owned by uid 1001, its files 0600, or
+# written as by MS-DOS (no Unix mode).
 rezip() {
     python3 - "$dist/$zip_folder.zip" "$scratch/rezipped.zip" "$1" <<'PYTHON'
 import os, struct, sys, time, zipfile
 source, target, what = sys.argv[1:]
+epoch = int(os.environ["SOURCE_DATE_EPOCH"])
 with zipfile.ZipFile(source) as old, zipfile.ZipFile(target, "w") as new:
     members = old.infolist()
     for member in members[::-1] if what == "reversed" else members:
         data = old.read(member)
         if what == "dos-time":
-            member.date_time = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]) - 86400)[:6]
+            member.date_time = time.gmtime(epoch - 86400)[:6]
             member.extra = struct.pack("<HHBBIBI", 0x7875, 11, 1, 4, 0, 4, 0)
+        elif what == "stamp-time":
+            member.extra = (struct.pack("<HHBI", 0x5455, 5, 1, epoch - 86400) +
+                            struct.pack("<HHBBIBI", 0x7875, 11, 1, 4, 0, 4, 0))
+        elif what == "uid":
+            member.extra = (struct.pack("<HHBI", 0x5455, 5, 1, epoch) +
+                            struct.pack("<HHBBIBI", 0x7875, 11, 1, 4, 1001, 4, 0))
+        elif what == "mode" and not member.is_dir():
+            member.external_attr = (member.external_attr & ~(0o7777 << 16)) | 0o600 << 16
+        elif what == "no-unix-mode":
+            member.create_system = 0
+            member.external_attr &= 0xffff
         new.writestr(member, data)
 PYTHON
     mv "$scratch/rezipped.zip" "$dist/$zip_folder.zip"
@@ -172,9 +215,129 @@ tar_static() {
     tar --sort=name --format=gnu "$@" -C "$scratch/static" -cf - "$static" | gzip -9n >"$dist/$static.tar.gz"
 }
 
+# redeb EDIT...: the .deb unpacked, EDIT run in its folder, and packed again
+# owned by root as cpack packs it.
+redeb() {
+    rm -rf "$scratch/tree"
+    dpkg-deb -R "${tevu_deb[0]}" "$scratch/tree"
+    (cd "$scratch/tree" && "$@")
+    dpkg-deb --root-owner-group -b "$scratch/tree" "$dist/$deb_name" >/dev/null
+}
+# rerpm EDIT...: the .rpm made again with EDIT run in its unpacked tree
+# (rebuild_rpm, rebuild_rpm.sh).
+source "$here/rebuild_rpm.sh"
+rerpm() {
+    rebuild_rpm "$dist/$rpm_name" "$scratch/rebuilt.rpm" "$scratch" "$@"
+    mv "$scratch/rebuilt.rpm" "$dist/$rpm_name"
+}
+rpm_name=$(basename "$packages"/tevu-[0-9]*.rpm)
+# without TOOL: a PATH of every program but TOOL.
+without() {
+    mkdir -p "$scratch/bin"
+    ln -s /usr/bin/* "$scratch/bin/"
+    rm "$scratch/bin/$1"
+    export PATH=$scratch/bin
+}
+
+also='^$' status_expected=1
 case "$fault" in
     none)
         planted="" ;;
+    tar-uname-kept)
+        planted=$static.tar.gz expected='owner builder:root, not root'
+        tar_static --owner=builder:0 --group=root:0 --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
+    tar-gname-kept)
+        planted=$static.tar.gz expected='owner root:builders, not root'
+        tar_static --owner=root:0 --group=builders:0 --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
+    tar-folder-mode)
+        planted=$static.tar.gz expected='tevu-'"$version"'-linux-'"$machine"': mode 0700, not 0755'
+        find "$scratch/static/$static" -type f -exec chmod go+r {} + -exec chmod go+X {} +
+        tar_static --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" ;;
+    tar-hard-link)
+        planted=$static.tar.gz expected='a hard link, which a release holds none of'
+        ln "$scratch/static/$static/bin/tevu" "$scratch/static/$static/bin/tevu-linked"
+        reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "$static" ;;
+    tar-unsorted)
+        planted=$static.tar.gz expected='its members are not sorted by name'
+        (cd "$scratch/static" && find "$static" | sort -r) >"$scratch/reversed"
+        tar --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+            --mode='u+rw,go-w,go+rX' -C "$scratch/static" --no-recursion -T "$scratch/reversed" -cf - |
+            gzip -9n >"$dist/$static.tar.gz" ;;
+    static-beside-folder)
+        planted=$static.tar.gz expected="holds NOTES outside its folder $static/"
+        echo planted >"$scratch/static/NOTES"
+        as_ordinary_user "$scratch/static"
+        tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+            --mode='u+rw,go-w,go+rX' --format=gnu -C "$scratch/static" -cf - NOTES "$static" |
+            gzip -9n >"$dist/$static.tar.gz" ;;
+    static-no-rate)
+        planted=$static.tar.gz expected='holds no program bin/tevu-rate'
+        rm "$scratch/static/$static/bin/tevu-rate"
+        reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "$static" ;;
+    static-other-width)
+        # tevu's own ELF header with its class byte saying 32-bit.
+        planted=$static.tar.gz expected='holds programs for more than one processor'
+        also='holds programs for more than one processor'
+        printf '\001' | dd of="$scratch/static/$static/bin/tevu" bs=1 seek=4 conv=notrunc status=none
+        reproducible_tar "$dist/$static.tar.gz" "$scratch/static" "$static" ;;
+    static-left-out)
+        planted=$deb_name expected="ships without $static.tar.gz, which the same target of targets.tsv"
+        rm "$dist/$static.tar.gz" ;;
+    deb-left-out)
+        planted=$rpm_name expected="ships without $deb_name, which the same target of targets.tsv"
+        rm "$dist/$deb_name" ;;
+    deb-other-name)
+        planted=tevu_${version}_$machine.deb expected="is no name of a Linux target of targets.tsv"
+        also="ships without $deb_name"
+        mv "$dist/$deb_name" "$dist/$planted" ;;
+    rpm-other-name)
+        planted=tevu-$version-1.$deb_arch.rpm expected="is no name of a Linux target of targets.tsv"
+        also="ships without $rpm_name"
+        mv "$dist/$rpm_name" "$dist/$planted" ;;
+    deb-mode-kept)
+        planted=$deb_name expected='./usr/share/doc/tevu/copyright: mode 0600, not 0644 or 0755'
+        redeb chmod 600 usr/share/doc/tevu/copyright ;;
+    deb-time-kept)
+        planted=$deb_name expected='./usr/share/doc/tevu/copyright: dated 1970-01-01 00:00:00 UTC'
+        redeb touch -d @0 usr/share/doc/tevu/copyright ;;
+    rpm-owner-named)
+        planted=$rpm_name expected='owner builder:builders, not root'
+        rpm_defattr='%defattr(-,builder,builders,-)' rerpm ;;
+    rpm-mode-kept)
+        planted=$rpm_name expected='/usr/share/doc/tevu/copyright (header): mode 0600, not 0644 or 0755'
+        rerpm chmod 600 usr/share/doc/tevu/copyright ;;
+    rpm-time-kept)
+        planted=$rpm_name expected='/usr/share/doc/tevu/copyright (header): dated 1970-01-01 00:00:00 UTC'
+        rerpm touch -d @0 usr/share/doc/tevu/copyright ;;
+    source-no-commit)
+        if [ -z "$commit" ]; then
+            echo "SKIPPED: this tree names no commit" \
+                 "(neither a git checkout nor a source release with GIT_COMMIT)"
+            exit 0
+        fi
+        planted=tevu-$version.tar.gz expected="holds no tevu-$version/GIT_COMMIT"
+        remake_source_release rm GIT_COMMIT ;;
+    zip-unnamed)
+        planted=tevu-$version-windows.zip expected='is named nowhere in README.md'
+        mv "$dist/$zip_folder.zip" "$dist/$planted" ;;
+    zip-uid-kept)
+        planted=$zip_folder.zip expected='owner 1001:0, not root'
+        rezip uid ;;
+    zip-mode-kept)
+        planted=$zip_folder.zip expected='LICENSE: mode 0600, not 0644 or 0755'
+        rezip mode ;;
+    zip-no-unix-mode)
+        planted=$zip_folder.zip expected='a member with no Unix mode, which a release holds none of'
+        rezip no-unix-mode ;;
+    zip-stamp-time)
+        planted=$zip_folder.zip expected="not SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
+        rezip stamp-time ;;
+    no-dpkg-deb|no-rpm|no-rpm2cpio)
+        tool=${fault#no-} package=$tool
+        [ "$tool" != dpkg-deb ] || package=dpkg
+        planted="" status_expected=2
+        expected="check-release: $tool not found: install the Debian package $package"
+        without "$tool" ;;
     tar-owner-kept)
         planted=$static.tar.gz expected='not root'
         tar_static --mtime="@$SOURCE_DATE_EPOCH" --mode='u+rw,go-w,go+rX' ;;
@@ -194,6 +357,7 @@ case "$fault" in
         arch=${deb_name##*_}
         arch=${arch%.deb}
         planted=tevu-$version-linux-$arch.tar.gz expected="is no name of a Linux target of targets.tsv"
+        also="ships without $static.tar.gz"
         rm "$dist/$static.tar.gz"
         stage_static "tevu-$version-linux-$arch"
         reproducible_tar "$dist/$planted" "$scratch/static" "tevu-$version-linux-$arch" ;;
@@ -229,6 +393,7 @@ case "$fault" in
         remake_source_release sh -c 'echo 0000000000000000000000000000000000000000 > GIT_COMMIT' ;;
     zip-as-libarchive)
         planted=$zip_folder.zip expected='not root'
+        also='its members are not sorted by name'
         cp "$scratch/libarchive.zip" "$dist/$planted" ;;
     zip-dos-time)
         planted=$zip_folder.zip expected="not SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
@@ -291,6 +456,16 @@ esac
 status=0
 python3 "$source_root/packaging/checks/check-release.py" "$dist" --readme "$source_root/README.md" --version "$version" \
     --epoch "$SOURCE_DATE_EPOCH" --commit "$commit" >"$scratch/out" 2>"$scratch/err" || status=$?
+if [ $status_expected -eq 2 ]; then
+    # It cannot check, says why, and rejects nothing.
+    if [ $status -ne 2 ] || [ -s "$scratch/out" ] || ! grep -qxF "$expected" "$scratch/err"; then
+        cat "$scratch/out" "$scratch/err" >&2
+        echo "$program: $fault: check-release.py exits with status $status, not 2 saying: $expected" >&2
+        exit 1
+    fi
+    echo "$program: $fault: check-release.py cannot check, as it should say"
+    exit 0
+fi
 if [ -z "$planted" ]; then
     if [ $status -ne 0 ]; then
         cat "$scratch/err" >&2
@@ -305,10 +480,13 @@ if [ $status -ne 1 ]; then
     echo "$program: $fault: check-release.py exits with status $status, not 1" >&2
     exit 1
 fi
+# The planted file rejected for its slip, and nothing rejected for another
+# reason.
+other=$(grep -E '^check-release: [^ ]+: ' "$scratch/err" | grep -vF -- "$expected" | grep -vE -- "$also" || true)
 if ! grep -F "check-release: $planted: " "$scratch/err" | grep -qF -- "$expected" ||
-   ! grep -qxF "$planted" "$scratch/out"; then
+   ! grep -qxF "$planted" "$scratch/out" || [ -n "$other" ]; then
     cat "$scratch/err" >&2
-    echo "$program: $fault: check-release.py does not reject $planted saying: $expected" >&2
+    echo "$program: $fault: check-release.py does not reject $planted saying only: $expected" >&2
     exit 1
 fi
 echo "$program: $fault: $planted rejected, as it should be"

@@ -52,4 +52,7 @@ if [ ${#packages[@]} -eq 0 ]; then
     echo "$program: cpack made no package in $output" >&2
     exit 1
 fi
+# The sums of the tevu programs that ran and passed, which the slips' checks
+# of copies of these packages need not run again.
+export TEVU_PASSED_RUNS=$output/passed-runs
 exec "$here/../../packaging/checks/check-package.sh" "${packages[@]}"
