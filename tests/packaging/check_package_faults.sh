@@ -153,14 +153,20 @@ plant_plot_fault() {
         plot-elf-inside)
             # The ELF header of a 64-bit little-endian AArch64 program (machine
             # 183): enough for what reads it, and quick for lintian.
-            expected='holds /usr/bin/tevu-plot, built for a processor, in a package labelled all'
-            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c 'printf "\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000" > usr/bin/tevu-plot' ;;
+            # Beside the programs, so that they still run and only this check
+            # (and lintian's tags for the same) has something to say.
+            expected='holds /usr/share/tevu/helper, built for a processor, in a package labelled all'
+            also='arch-independent-package-contains-binary-or-object|arch-dependent-file-in-usr-share|statically-linked-binary|unstripped-binary-or-object|executable-not-elf-or-script|non-standard-file-perm|binary-without-manpage'
+            repack "${plot_deb[0]}" "$scratch/$plot_name" sh -c 'printf "\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\002\000\267\000" > usr/share/tevu/helper' ;;
         plot-program-left-out)
             expected='has no /usr/bin/tevu-plot, which packaging/plot-files.tsv lists'
+            also='has no /usr/share/man/man1/tevu-plot.1.gz, which packaging/plot-files.tsv lists'
             repack "${plot_deb[0]}" "$scratch/$plot_name" \
                 rm usr/bin/tevu-plot usr/share/man/man1/tevu-plot.1.gz ;;
         plot-program-broken)
             expected='the packaged tevu-plot --help exits with status 1'
+            # A program that cannot start can draw nothing either.
+            also='the packaged tevu-plot cannot draw'
             repack "${plot_deb[0]}" "$scratch/$plot_name" \
                 sed -i 's/^import json$/import json_planted/' usr/bin/tevu-plot ;;
         plot-no-scipy)

@@ -6,7 +6,7 @@
 #
 #   rebuild_rpm RPM OUT WORK [EDIT...]
 #       RPM's files, name, version, release, architecture, summary, license,
-#       group, packager, description and changelog, made again by rpmbuild as
+#       group, packager, weak dependencies (Suggests), description and changelog, made again by rpmbuild as
 #       OUT, in the scratch folder WORK, so that only the slip differs. EDIT
 #       runs in the unpacked tree first (rm a file, patch one). Where
 #       rpm_packager=no, the recipe has no Packager tag; rpm_tags holds more
@@ -35,6 +35,7 @@ rebuild_rpm() {
         echo "Group: $(rpm -qp --qf '%{GROUP}' "$rpm")"
         [ "${rpm_packager:-yes}" = no ] || echo "Packager: $(rpm -qp --qf '%{PACKAGER}' "$rpm")"
         echo "BuildArch: $arch"
+        rpm -qp --suggests "$rpm" | sed 's/^/Suggests: /'
         [ -z "${rpm_tags:-}" ] || printf '%s\n' "$rpm_tags"
         echo "%description"
         rpm -qp --qf '%{DESCRIPTION}\n' "$rpm"
