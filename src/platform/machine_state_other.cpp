@@ -10,8 +10,8 @@ namespace tevu {
 
 bool machineStateReported() { return false; }
 
-MachineSnapshot readMachineSnapshot(const std::string&) { return {}; }
+MachineSnapshot readMachineSnapshot(const std::string& /*root*/) { return {}; }
 
-std::optional<bool> readHypervisor(const std::string&) { return std::nullopt; }
+std::optional<bool> readHypervisor(const std::string& /*root*/) { return std::nullopt; }
 
 }  // namespace tevu
