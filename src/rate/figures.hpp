@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,12 +17,48 @@ struct StepFigures {
         0;  // the middle one; of an even count, the mean of the two middle ones, rounded down
     std::uint64_t fastest = 0;  // the smallest
     double throughput =
-        0;  // copies x single / slowest: the step's work as a multiple of one copy's
-    double sharePercent = 0;  // throughput / copies x 100
+        0;  // copies x baseline / slowest: the step's work as a multiple of one copy's
+    double sharePercent = 0;   // throughput / copies x 100
+    double spreadPercent = 0;  // (slowest - fastest) / median x 100
 };
 
 // The figures of a step whose copies took `figures` microseconds, against
-// the single copy's `single`. A slowest figure of 0 counts as 1 microsecond.
-StepFigures stepFigures(std::uint64_t single, std::vector<std::uint64_t> figures);
+// the baseline's median `baseline`. A slowest or median figure of 0 counts
+// as 1 microsecond.
+StepFigures stepFigures(std::uint64_t baseline, std::vector<std::uint64_t> figures);
+
+// The single copy's repeated runs: their median, which every step's figures
+// rest on, how far they spread, and which run is the median one (the lower
+// middle run of an even count).
+struct BaselineFigures {
+    std::uint64_t median = 0;
+    double spreadPercent = 0;  // (slowest - fastest) / median x 100
+    std::size_t medianRun = 0;
+};
+
+BaselineFigures baselineFigures(const std::vector<std::uint64_t>& runs);
+
+// How often the single copy runs alone before the steps: three times, so
+// that the figures rest on a median and a spread; twice when the largest step
+// is one copy, which is a run of the baseline itself, so that such a run
+// takes no more than twice the one battery it takes with a single baseline run.
+constexpr std::size_t baselineRunsFor(std::size_t largestStep) { return largestStep > 1 ? 3 : 2; }
+
+// A copy is slow when its figure exceeds the step's median by more than the
+// baseline's spread, and at least by slowLimitPercent: the baseline's own
+// runs on one idle CPU can spread less than copies on several CPUs ever
+// agree.
+constexpr double slowLimitPercent = 2.0;
+
+// The copies (indices into `figures`) slower than the step's `median` by
+// more than `baselineSpreadPercent` (and slowLimitPercent), in their order.
+std::vector<std::size_t> slowCopies(const std::vector<std::uint64_t>& figures, std::uint64_t median,
+                                    double baselineSpreadPercent);
+
+// The index of the largest of `figures` (the first of equals); 0 for none.
+std::size_t slowestCopy(const std::vector<std::uint64_t>& figures);
+
+// `figure` as a multiple of `median` (a median of 0 counts as 1).
+double ratioTo(std::uint64_t figure, std::uint64_t median);
 
 }  // namespace tevu::rate

@@ -49,7 +49,8 @@ std::string formatReadings(const Readings& readings)
         text += ' ';
         text += std::to_string(stamp);
     }
-    text += "\n";
+    text += "\nclock " + std::to_string(readings.clockKHzBefore) + " " +
+            std::to_string(readings.clockKHzAfter) + "\n";
     if (readings.work) {
         const CopyWork& work = *readings.work;
         text += "work";
@@ -75,6 +76,11 @@ bool parseReadings(std::string_view text, Readings& readings)
         if (!readWord(words[3 + k], readings.stamps[k])) {
             return false;
         }
+    }
+    if (!takeLine(text, "clock", words) || words.size() != 3 ||
+        !readWord(words[1], readings.clockKHzBefore) ||
+        !readWord(words[2], readings.clockKHzAfter)) {
+        return false;
     }
     readings.work.reset();
     if (text.empty()) {

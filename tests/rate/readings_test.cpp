@@ -24,6 +24,8 @@ Readings sample()
         // of two stamps shows.
         readings.stamps[k] = 4294960000u + std::uint64_t{k} * k * 1000;
     }
+    readings.clockKHzBefore = 4505213;
+    readings.clockKHzAfter = 4498001;
     return readings;
 }
 
@@ -41,6 +43,8 @@ TEST(Readings, SurviveTheirLinesWithAndWithoutCountedWork)
         EXPECT_EQ(back.cpuAtStart, 5);
         EXPECT_EQ(back.cpuAtEnd, 5);
         EXPECT_EQ(back.stamps, readings.stamps);
+        EXPECT_EQ(back.clockKHzBefore, 4505213u);
+        EXPECT_EQ(back.clockKHzAfter, 4498001u);
         ASSERT_EQ(back.work.has_value(), counted);
         if (counted) {
             EXPECT_EQ(back.work->elementReads, 1400360000u);
@@ -67,20 +71,30 @@ TEST(Readings, AWindowsLineEndIsTaken)
 {
     std::string text = formatReadings(sample());
     text.insert(text.size() - 1, 1, '\r');
+    text.insert(text.find('\n'), 1, '\r');
     Readings back;
-    EXPECT_TRUE(parseReadings(text, back));
+    EXPECT_TRUE(parseReadings(text, back)) << text;
+    EXPECT_EQ(back.clockKHzAfter, 4498001u);
 }
 
 TEST(Readings, AnythingElseIsRefused)
 {
     const std::string good = formatReadings(sample());
+    // The readings line with its line end, and the clock line.
+    const std::string stamps = good.substr(0, good.find('\n') + 1);
+    const std::string clock = good.substr(stamps.size());
     const std::string cases[] = {
         "",
         "ready\n",
-        good.substr(0, good.size() - 1),                // no line end
-        good.substr(0, good.rfind(' ')) + "\n",         // a stamp fewer
-        good.substr(0, good.size() - 1) + " 7\n",       // a stamp more
-        "readings x" + good.substr(good.find(' ', 9)),  // a CPU that is no number
+        good.substr(0, good.size() - 1),                       // no line end
+        stamps.substr(0, stamps.rfind(' ')) + "\n" + clock,    // a stamp fewer
+        stamps.substr(0, stamps.size() - 1) + " 7\n" + clock,  // a stamp more
+        "readings x" + good.substr(good.find(' ', 9)),         // a CPU that is no number
+        stamps,                                                // no clock line
+        stamps + clock.substr(0, clock.rfind(' ')) + "\n",     // one clock only
+        stamps + clock.substr(0, clock.size() - 1) + " 7\n",   // a third clock
+        stamps + "clock 4505213 4.5\n",                        // a clock not whole kHz
+        clock + stamps,                                        // the lines swapped
         good + "more\n",
         good + "work 1 2 3\n",
         "cannot allocate a test array\n",
