@@ -50,6 +50,7 @@ int runCopy(std::uint32_t cpu)
     readings.clockKHzBefore = clockKHz();
     readings.cpuAtStart = currentCpu();
     // The interval of tevu's own figure, with a reading between kernels.
+    const std::uint64_t cpuTimeAtStart = threadCpuMicroseconds();
     TimeRecord stamp{};
     readClock(stamp);
     readings.stamps[0] = totalMicroseconds(stamp);
@@ -58,6 +59,7 @@ int runCopy(std::uint32_t cpu)
         readClock(stamp);
         readings.stamps[index + 1] = totalMicroseconds(stamp);
     }
+    readings.cpuTimeUs = threadCpuMicroseconds() - cpuTimeAtStart;
     readings.cpuAtEnd = currentCpu();
     readings.clockKHzAfter = clockKHz();
     readings.work = countedWork();

@@ -71,6 +71,8 @@ void writeCopy(JsonWriter& json, const CopyRecord& record)
     writeClock(json, readings.clockKHzBefore);
     json.key("clock_mhz_after");
     writeClock(json, readings.clockKHzAfter);
+    json.key("cpu_time_us");
+    json.integer(readings.cpuTimeUs);
     if (readings.work) {
         // Only the test build that counts the work has it (rate/copy_work.hpp).
         json.key("work");

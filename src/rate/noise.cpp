@@ -13,7 +13,7 @@ namespace tevu::rate {
 
 namespace {
 
-double movePercent(const CopyClock& clock)
+double movePercent(const CopyEvidence& clock)
 {
     const double before = static_cast<double>(clock.beforeKHz);
     return std::fabs(static_cast<double>(clock.afterKHz) - before) / before * 100.0;
@@ -21,13 +21,49 @@ double movePercent(const CopyClock& clock)
 
 std::string megahertz(std::uint64_t kHz) { return fixed(static_cast<double>(kHz) / 1000.0, 0); }
 
-// One phrase for every copy whose clock moved, naming their CPUs and the
-// largest move.
-void addClockReason(const std::vector<CopyClock>& clocks, std::vector<std::string>& reasons)
+std::string cpusText(const std::set<std::uint32_t>& cpus)
+{
+    return (cpus.size() == 1 ? "CPU " : "CPUs ") +
+           cpuListText(std::vector<std::uint32_t>(cpus.begin(), cpus.end()));
+}
+
+double cpuTimePercent(const CopyEvidence& copy)
+{
+    return static_cast<double>(copy.cpuTimeUs) / static_cast<double>(copy.figureUs) * 100.0;
+}
+
+// One phrase for every copy that ran less of its interval than it took,
+// naming their CPUs and the least share.
+void addWaitReason(const std::vector<CopyEvidence>& copies, std::vector<std::string>& reasons)
 {
     std::set<std::uint32_t> cpus;
-    const CopyClock* largest = nullptr;
-    for (const CopyClock& clock : clocks) {
+    const CopyEvidence* least = nullptr;
+    for (const CopyEvidence& copy : copies) {
+        if (copy.cpuTimeUs == 0 || copy.figureUs == 0 ||
+            cpuTimePercent(copy) >= cpuTimeLimitPercent) {
+            continue;
+        }
+        cpus.insert(copy.cpu);
+        if (least == nullptr || cpuTimePercent(copy) < cpuTimePercent(*least)) {
+            least = &copy;
+        }
+    }
+    if (least == nullptr) {
+        return;
+    }
+    reasons.push_back("other work took " + cpusText(cpus) +
+                      " from the copies there (at least, the copy on CPU " +
+                      std::to_string(least->cpu) + " ran " + fixed(cpuTimePercent(*least), 0) +
+                      "% of its battery's time)");
+}
+
+// One phrase for every copy whose clock moved, naming their CPUs and the
+// largest move.
+void addClockReason(const std::vector<CopyEvidence>& clocks, std::vector<std::string>& reasons)
+{
+    std::set<std::uint32_t> cpus;
+    const CopyEvidence* largest = nullptr;
+    for (const CopyEvidence& clock : clocks) {
         if (clock.beforeKHz == 0 || clock.afterKHz == 0 ||
             movePercent(clock) <= clockMoveLimitPercent) {
             continue;
@@ -41,11 +77,9 @@ void addClockReason(const std::vector<CopyClock>& clocks, std::vector<std::strin
         return;
     }
     reasons.push_back("the clock moved by more than " + fixed(clockMoveLimitPercent, 0) +
-                      "% during a battery on " + (cpus.size() == 1 ? "CPU " : "CPUs ") +
-                      cpuListText(std::vector<std::uint32_t>(cpus.begin(), cpus.end())) +
-                      " (at most from " + megahertz(largest->beforeKHz) + " to " +
-                      megahertz(largest->afterKHz) + " MHz, on CPU " +
-                      std::to_string(largest->cpu) + ")");
+                      "% during a battery on " + cpusText(cpus) + " (at most from " +
+                      megahertz(largest->beforeKHz) + " to " + megahertz(largest->afterKHz) +
+                      " MHz, on CPU " + std::to_string(largest->cpu) + ")");
 }
 
 }  // namespace
@@ -53,7 +87,8 @@ void addClockReason(const std::vector<CopyClock>& clocks, std::vector<std::strin
 std::vector<std::string> noiseReasons(const NoiseEvidence& evidence)
 {
     std::vector<std::string> reasons = evidence.busyReasons;
-    addClockReason(evidence.clocks, reasons);
+    addWaitReason(evidence.copies, reasons);
+    addClockReason(evidence.copies, reasons);
     const double spread = evidence.baselineSpreadPercent;
     if (spread > baselineSpreadLimitPercent) {
         reasons.push_back("the single copy's runs spread " + fixed(spread, 1) + "%, more than " +

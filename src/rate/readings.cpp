@@ -50,7 +50,8 @@ std::string formatReadings(const Readings& readings)
         text += std::to_string(stamp);
     }
     text += "\nclock " + std::to_string(readings.clockKHzBefore) + " " +
-            std::to_string(readings.clockKHzAfter) + "\n";
+            std::to_string(readings.clockKHzAfter) + "\ncputime " +
+            std::to_string(readings.cpuTimeUs) + "\n";
     if (readings.work) {
         const CopyWork& work = *readings.work;
         text += "work";
@@ -79,7 +80,8 @@ bool parseReadings(std::string_view text, Readings& readings)
     }
     if (!takeLine(text, "clock", words) || words.size() != 3 ||
         !readWord(words[1], readings.clockKHzBefore) ||
-        !readWord(words[2], readings.clockKHzAfter)) {
+        !readWord(words[2], readings.clockKHzAfter) || !takeLine(text, "cputime", words) ||
+        words.size() != 2 || !readWord(words[1], readings.cpuTimeUs)) {
         return false;
     }
     readings.work.reset();

@@ -170,24 +170,26 @@ void writeStep(const std::vector<std::uint32_t>& cpus, const StepReport& step,
     }
 }
 
-// The machine's busy reasons and every copy's clocks, beside the figures.
+// The machine's busy reasons and every copy's clocks and CPU time, beside
+// the figures.
 std::vector<std::string> noiseOf(const MachineState& machine,
                                  const std::vector<std::uint32_t>& cpus, const RunReport& report)
 {
     NoiseEvidence evidence;
     evidence.busyReasons = busyReasons(machine, cpus);
     evidence.baselineSpreadPercent = report.baseline.figures.spreadPercent;
-    const auto addClocks = [&](const std::vector<CopyRecord>& copies) {
+    const auto addCopies = [&](const std::vector<CopyRecord>& copies) {
         for (const CopyRecord& copy : copies) {
-            evidence.clocks.push_back(
-                {copy.cpu, copy.readings.clockKHzBefore, copy.readings.clockKHzAfter});
+            evidence.copies.push_back({copy.cpu, copy.readings.clockKHzBefore,
+                                       copy.readings.clockKHzAfter, figureOf(copy.readings),
+                                       copy.readings.cpuTimeUs});
         }
     };
-    addClocks(report.baseline.runs);
+    addCopies(report.baseline.runs);
     for (const StepReport& step : report.steps) {
         evidence.steps.push_back(step.figures);
         if (step.figures.copies > 1) {
-            addClocks(step.copies);
+            addCopies(step.copies);
         }
     }
     return noiseReasons(evidence);

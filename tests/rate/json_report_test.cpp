@@ -62,6 +62,7 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     const std::vector<CopyRecord> two = {copyOn(1, 0, 5000, 110), copyOn(2, 1, 5003, 120)};
     run.steps.push_back({stepFigures(2207, {2427, 2647}), two});
     run.steps.back().copies.back().readings.clockKHzAfter = 3999960;
+    run.steps.back().copies.back().readings.cpuTimeUs = 2600;
 
     const std::string text = jsonReport(context, run);
     const Json report = Json::parse(text, nullptr, false);
@@ -139,6 +140,7 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     EXPECT_DOUBLE_EQ(second.at("clock_mhz_before").get<double>(), 4505.2);
     EXPECT_DOUBLE_EQ(second.at("clock_mhz_after").get<double>(), 4000.0);
     EXPECT_EQ(step.at("runs").at(0).at("clock_mhz_after").get<std::string>(), "not reported");
+    EXPECT_EQ(second.at("cpu_time_us").get<std::uint64_t>(), 2600u);
     EXPECT_FALSE(second.contains("work")) << "a report of uncounted copies carries counted work";
 
     // A noisy run says so, with its reasons in their order.
@@ -182,6 +184,7 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
         "100, 100, 100, 100, 100, 100, 100, 100, 100],\n"
         "    \"clock_mhz_before\": 4505.2,\n"
         "    \"clock_mhz_after\": \"not reported\",\n"
+        "    \"cpu_time_us\": 0,\n"
         "    \"work\": {\"element_reads\": 1, \"element_writes\": 2, \"read_bytes\": 3, "
         "\"written_bytes\": 4, \"heap_allocations\": 5, \"heap_releases\": 6, "
         "\"requested_bytes\": 7, \"blocks_live\": 0}\n"

@@ -60,9 +60,21 @@ TEST(NoiseReasons, NameEachCauseOfDoubt)
          {{}, {}, 0.4, {shareOf(2, 99.0), shareOf(5, 107.0)}},
          {"5 copies gave 107.0% of one copy's work each, more than 100% and the single copy's "
           "spread of 0.4%"}},
+        {"copies that had their CPU's time, or whose time is not told",
+         {{}, {{1, 0, 0, 2000000, 1800000}, {2, 0, 0, 2000000, 0}, {3, 0, 0, 0, 5}}, 0.8, {}},
+         {}},
+        {"copies that waited for their CPU, with the least share",
+         {{},
+          {{1, 0, 0, 2000000, 1790000}, {4, 0, 0, 4000000, 2000000}, {4, 0, 0, 2000000, 1900000}},
+          0.8,
+          {}},
+         {"other work took CPUs 1,4 from the copies there (at least, the copy on CPU 4 ran 50% of "
+          "its battery's time)"}},
         {"every reason, in order",
-         {busy, {{5, 4000000, 2000000}}, 9.0, {shareOf(3, 120.0)}},
+         {busy, {{5, 4000000, 2000000, 2000000, 1000000}}, 9.0, {shareOf(3, 120.0)}},
          {busy.front(),
+          "other work took CPU 5 from the copies there (at least, the copy on CPU 5 ran 50% of its "
+          "battery's time)",
           "the clock moved by more than 5% during a battery on CPU 5 (at most from 4000 to 2000 "
           "MHz, on CPU 5)",
           "the single copy's runs spread 9.0%, more than 3%",

@@ -97,9 +97,8 @@ void expectQuietOrNoisy(const std::string& err, const Json& report, const char* 
     EXPECT_EQ(err, reasons.empty() ? "" : noisyStart + reasons + lineEnd) << what;
 }
 
-// The copies of the single copy's runs and of every step that run after
-// them, as the trace counts them: the baseline's runs always finish in a
-// run that gets as far as a step.
+// How many of the single copy's runs finish before a step of more than one
+// copy starts, as the trace counts them.
 constexpr std::size_t baselineRuns = tevu::rate::baselineRunsFor(2);
 
 // Each test has a folder of its own for the report and the copies' trace.
@@ -220,6 +219,7 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
         EXPECT_EQ(copy.at("end_us").get<std::uint64_t>() - copy.at("start_us").get<std::uint64_t>(),
                   copy.at("figure_us").get<std::uint64_t>())
             << what;
+        EXPECT_TRUE(copy.at("cpu_time_us").is_number_unsigned()) << what;
         for (const char* clock : {"clock_mhz_before", "clock_mhz_after"}) {
             const Json& mhz = copy.at(clock);
             EXPECT_TRUE(mhz.is_string() ? mhz == "not reported" : mhz.get<double>() > 0)

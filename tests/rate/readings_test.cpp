@@ -26,6 +26,7 @@ Readings sample()
     }
     readings.clockKHzBefore = 4505213;
     readings.clockKHzAfter = 4498001;
+    readings.cpuTimeUs = 2109871;
     return readings;
 }
 
@@ -45,6 +46,7 @@ TEST(Readings, SurviveTheirLinesWithAndWithoutCountedWork)
         EXPECT_EQ(back.stamps, readings.stamps);
         EXPECT_EQ(back.clockKHzBefore, 4505213u);
         EXPECT_EQ(back.clockKHzAfter, 4498001u);
+        EXPECT_EQ(back.cpuTimeUs, 2109871u);
         ASSERT_EQ(back.work.has_value(), counted);
         if (counted) {
             EXPECT_EQ(back.work->elementReads, 1400360000u);
@@ -80,21 +82,29 @@ TEST(Readings, AWindowsLineEndIsTaken)
 TEST(Readings, AnythingElseIsRefused)
 {
     const std::string good = formatReadings(sample());
-    // The readings line with its line end, and the clock line.
+    // The readings line, the clock line and the CPU time's, each with its
+    // line end.
     const std::string stamps = good.substr(0, good.find('\n') + 1);
-    const std::string clock = good.substr(stamps.size());
+    const std::string clock =
+        good.substr(stamps.size(), good.find('\n', stamps.size()) + 1 - stamps.size());
+    const std::string cpuTime = good.substr(stamps.size() + clock.size());
+    ASSERT_EQ(cpuTime, "cputime 2109871\n");
     const std::string cases[] = {
         "",
         "ready\n",
-        good.substr(0, good.size() - 1),                       // no line end
-        stamps.substr(0, stamps.rfind(' ')) + "\n" + clock,    // a stamp fewer
-        stamps.substr(0, stamps.size() - 1) + " 7\n" + clock,  // a stamp more
-        "readings x" + good.substr(good.find(' ', 9)),         // a CPU that is no number
-        stamps,                                                // no clock line
-        stamps + clock.substr(0, clock.rfind(' ')) + "\n",     // one clock only
-        stamps + clock.substr(0, clock.size() - 1) + " 7\n",   // a third clock
-        stamps + "clock 4505213 4.5\n",                        // a clock not whole kHz
-        clock + stamps,                                        // the lines swapped
+        good.substr(0, good.size() - 1),                                 // no line end
+        stamps.substr(0, stamps.rfind(' ')) + "\n" + clock + cpuTime,    // a stamp fewer
+        stamps.substr(0, stamps.size() - 1) + " 7\n" + clock + cpuTime,  // a stamp more
+        "readings x" + good.substr(good.find(' ', 9)),                   // a CPU that is no number
+        stamps + cpuTime,                                                // no clock line
+        stamps + clock.substr(0, clock.rfind(' ')) + "\n" + cpuTime,     // one clock only
+        stamps + clock.substr(0, clock.size() - 1) + " 7\n" + cpuTime,   // a third clock
+        stamps + "clock 4505213 4.5\n" + cpuTime,                        // a clock not whole kHz
+        clock + stamps + cpuTime,                                        // the lines swapped
+        stamps + clock,                                                  // no CPU time
+        stamps + clock + "cputime\n",                                    // a CPU time left out
+        stamps + clock + "cputime -5\n",                                 // a CPU time below 0
+        stamps + cpuTime + clock,                                        // the CPU time first
         good + "more\n",
         good + "work 1 2 3\n",
         "cannot allocate a test array\n",
