@@ -139,6 +139,7 @@ TEST(SlowCopies, AreThoseAboveTheMedianByMoreThanTheSpread)
         {"above a spread wider than the floor", {1000, 1051, 1000}, 1000, 5.0, {1}},
         {"every slow copy, in order", {2000, 1000, 1000, 1500}, 1000, 1.0, {0, 3}},
         {"just within the spread", {1000, 1049}, 1000, 5.0, {}},
+        {"exactly at the limit is not slow", {1000, 2000}, 1000, 100.0, {}},
     };
     for (const Slow& c : cases) {
         EXPECT_EQ(slowCopies(c.figures, c.median, c.baselineSpread), c.slow) << c.what;

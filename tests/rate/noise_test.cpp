@@ -52,6 +52,8 @@ TEST(NoiseReasons, NameEachCauseOfDoubt)
         {"a clock the platform cannot tell moves nowhere",
          {{}, {{1, 0, 4500000}, {2, 4500000, 0}}, 0.8, {}},
          {}},
+        {"a baseline that spreads exactly 3%", {{}, {}, 3.0, {}}, {}},
+        {"a share of exactly 100% and the spread", {{}, {}, 0.5, {shareOf(4, 100.5)}}, {}},
         {"a baseline that spreads wider than 3%",
          {{}, {}, 3.5, {}},
          {"the single copy's runs spread 3.5%, more than 3%"}},

@@ -220,9 +220,11 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
                   copy.at("figure_us").get<std::uint64_t>())
             << what;
         EXPECT_TRUE(copy.at("cpu_time_us").is_number_unsigned()) << what;
+        // The systems that run tevu-rate, natively or under an emulator,
+        // all tell the clock.
         for (const char* clock : {"clock_mhz_before", "clock_mhz_after"}) {
             const Json& mhz = copy.at(clock);
-            EXPECT_TRUE(mhz.is_string() ? mhz == "not reported" : mhz.get<double>() > 0)
+            EXPECT_TRUE(mhz.is_number() && mhz.get<double>() > 0)
                 << what << ": " << clock << " " << mhz.dump();
         }
     };
@@ -947,6 +949,8 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     EXPECT_GE(figure, 100000u);
     EXPECT_EQ(parsed->at("steps").at(0).at("runs").at(0).at("figure_us").dump(),
               single.at("figure_us").dump());
+    // The real battery keeps its CPU busy: its copy had CPU time.
+    EXPECT_GT(single.at("cpu_time_us").get<std::uint64_t>(), 0u);
 }
 
 // Every copy, and each of the single copy's runs, makes exactly the
