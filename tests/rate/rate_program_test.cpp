@@ -949,8 +949,11 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     EXPECT_GE(figure, 100000u);
     EXPECT_EQ(parsed->at("steps").at(0).at("runs").at(0).at("figure_us").dump(),
               single.at("figure_us").dump());
-    // The real battery keeps its CPU busy: its copy had CPU time.
+    // The real battery keeps its CPU busy: its copy had CPU time, and no
+    // more than its interval holds (its one thread's time is read just
+    // outside the interval, a few microseconds from it).
     EXPECT_GT(single.at("cpu_time_us").get<std::uint64_t>(), 0u);
+    EXPECT_LE(single.at("cpu_time_us").get<std::uint64_t>(), figure + 1000);
 }
 
 // Every copy, and each of the single copy's runs, makes exactly the
