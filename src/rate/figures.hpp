@@ -38,11 +38,12 @@ struct BaselineFigures {
 
 BaselineFigures baselineFigures(const std::vector<std::uint64_t>& runs);
 
-// How often the single copy runs alone before the steps: three times, so
-// that the figures rest on a median and a spread; twice when the largest step
-// is one copy, which is a run of the baseline itself, so that such a run
-// takes no more than twice the one battery it takes with a single baseline run.
-constexpr std::size_t baselineRunsFor(std::size_t largestStep) { return largestStep > 1 ? 3 : 2; }
+// How often the single copy runs alone before a run's `loadedSteps` steps of
+// more than one copy: three times, so that the figures rest on a median
+// beside the spread, where two or more such steps follow (a sweep to three
+// copies or more), and twice where one or none does (a run without --sweep),
+// so that the run takes no more than twice as long as with one run alone.
+constexpr std::size_t baselineRunsFor(std::size_t loadedSteps) { return loadedSteps >= 2 ? 3 : 2; }
 
 // A copy is slow when its figure exceeds the step's median by more than the
 // baseline's spread, and at least by slowLimitPercent: the baseline's own

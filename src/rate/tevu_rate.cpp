@@ -5,6 +5,7 @@
 // of its own pinned to a CPU of its own, after one copy alone, and reports
 // how the machine scales.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -204,7 +205,10 @@ int run(const Options& options, const Plan& plan)
     MachineState machine = recordMachineBefore();
     write(bannerLine(chosen, options.sweep));
 
-    const std::size_t baselineRuns = baselineRunsFor(chosen.size());
+    const std::vector<std::uint32_t> counts =
+        stepCounts(static_cast<std::uint32_t>(chosen.size()), options.sweep);
+    const std::size_t baselineRuns = baselineRunsFor(static_cast<std::size_t>(std::count_if(
+        counts.begin(), counts.end(), [](std::uint32_t count) { return count > 1; })));
     const StepResult baseline = runBaseline(chosen.front(), baselineRuns);
     if (!baseline.failure.empty()) {
         return stepFailure(baseline);
@@ -215,8 +219,7 @@ int run(const Options& options, const Plan& plan)
     const CopyRecord& single = baseline.copies.at(figures.medianRun);
     write(baselineLine(single.cpu, baselineRuns, figures));
 
-    for (const std::uint32_t count :
-         stepCounts(static_cast<std::uint32_t>(chosen.size()), options.sweep)) {
+    for (const std::uint32_t count : counts) {
         const std::vector<std::uint32_t> cpus(chosen.begin(), chosen.begin() + count);
         // A step of one copy is the single copy's median run itself.
         const StepResult step = count == 1 ? StepResult{{single}, {}, 0} : runStep(cpus, false);

@@ -115,11 +115,12 @@ TEST(BaselineFigures, TheMedianRunAndTheSpreadOfTheRuns)
         EXPECT_EQ(baseline.medianRun, c.medianRun) << c.what;
     }
     EXPECT_EQ(baselineFigures({}).median, 0u);
-    // Three runs give a median; a run whose only step is one copy runs
-    // twice, within twice the time of one battery.
+    // Three runs give a median before two steps of copies or more; before
+    // one or none, two keep the run within twice its time with one run.
+    EXPECT_EQ(baselineRunsFor(0), 2u);
     EXPECT_EQ(baselineRunsFor(1), 2u);
     EXPECT_EQ(baselineRunsFor(2), 3u);
-    EXPECT_EQ(baselineRunsFor(15), 3u);
+    EXPECT_EQ(baselineRunsFor(5), 3u);
 }
 
 TEST(SlowCopies, AreThoseAboveTheMedianByMoreThanTheSpread)

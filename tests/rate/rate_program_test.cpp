@@ -97,9 +97,9 @@ void expectQuietOrNoisy(const std::string& err, const Json& report, const char* 
     EXPECT_EQ(err, reasons.empty() ? "" : noisyStart + reasons + lineEnd) << what;
 }
 
-// How many of the single copy's runs finish before a step of more than one
-// copy starts, as the trace counts them.
-constexpr std::size_t baselineRuns = tevu::rate::baselineRunsFor(2);
+// How many of the single copy's runs finish before the step of a run
+// without --sweep starts, as the trace counts them.
+constexpr std::size_t baselineRuns = tevu::rate::baselineRunsFor(1);
 
 // Each test has a folder of its own for the report and the copies' trace.
 class RateProgram : public testing::Test {
@@ -241,13 +241,16 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
     checkCopy(single);
     EXPECT_EQ(single.at("cpu").get<std::uint64_t>(), mask.front()) << what << ": the single copy";
 
-    // The single copy's runs: alone, one after another on the first CPU, as
-    // many as the largest step asks for; `single` is the median one, and
-    // every share rests on the median.
+    // The single copy's runs: alone, one after another on the first CPU,
+    // three before two steps of copies or more, else two; `single` is the
+    // median one, and every share rests on the median.
     const Json& baseline = report.at("baseline");
     const Json& runs = baseline.at("runs");
-    const std::uint64_t largest = report.at("steps").back().at("copies").get<std::uint64_t>();
-    ASSERT_EQ(runs.size(), tevu::rate::baselineRunsFor(largest)) << what;
+    std::size_t loadedSteps = 0;
+    for (const Json& step : report.at("steps")) {
+        loadedSteps += step.at("copies").get<std::uint64_t>() > 1 ? 1 : 0;
+    }
+    ASSERT_EQ(runs.size(), loadedSteps >= 2 ? 3u : 2u) << what;
     std::vector<std::uint64_t> figures;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         checkCopy(runs.at(k));
@@ -989,7 +992,7 @@ TEST_F(RateProgram, EveryCopyDoesExactlyTheBatterysWork)
     for (const Json& copy : parsed->at("steps").at(0).at("runs")) {
         copies.push_back(&copy);
     }
-    ASSERT_EQ(copies.size(), 1 + tevu::rate::baselineRunsFor(mask.size()) + mask.size());
+    ASSERT_EQ(copies.size(), 1 + baselineRuns + mask.size());
     for (std::size_t k = 0; k < copies.size(); ++k) {
         const std::string what = k == 0 ? "the single copy"
                                  : k <= baseline.size()

@@ -77,8 +77,8 @@ void leaveTrace(const std::string& name, const std::string& content)
     }
 }
 
-// True once the single copy's runs have finished: the three of a run of
-// more than one copy (a run of one copy has no step after its two).
+// True once the single copy's runs have finished: the two of a run without
+// --sweep, which is every run that asks for these sleeps and traces.
 bool afterTheSingleCopy()
 {
     const std::filesystem::path folder = traceFolder();
@@ -92,7 +92,7 @@ bool afterTheSingleCopy()
             ++finished;
         }
     }
-    return finished >= baselineRunsFor(2);
+    return finished >= baselineRunsFor(1);
 }
 
 // The sleep of the step's copy on `cpu` when TEVU_STANDIN_LAGGING_CPU names
