@@ -78,7 +78,7 @@ double ratioTo(std::uint64_t figure, std::uint64_t median)
 std::vector<std::size_t> slowCopies(const std::vector<std::uint64_t>& figures, std::uint64_t median,
                                     double baselineSpreadPercent)
 {
-    const double limit = 1.0 + std::max(baselineSpreadPercent, slowLimitPercent) / 100.0;
+    const double limit = 1.0 + std::max(baselineSpreadPercent, quietSpreadPercent) / 100.0;
     std::vector<std::size_t> slow;
     for (std::size_t index = 0; index < figures.size(); ++index) {
         if (ratioTo(figures[index], median) > limit) {

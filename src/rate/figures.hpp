@@ -45,14 +45,15 @@ BaselineFigures baselineFigures(const std::vector<std::uint64_t>& runs);
 // so that the run takes no more than twice as long as with one run alone.
 constexpr std::size_t baselineRunsFor(std::size_t loadedSteps) { return loadedSteps >= 2 ? 3 : 2; }
 
-// A copy is slow when its figure exceeds the step's median by more than the
-// baseline's spread, and at least by slowLimitPercent: the baseline's own
-// runs on one idle CPU can spread less than copies on several CPUs ever
-// agree.
-constexpr double slowLimitPercent = 2.0;
+// How far apart figures of the same work may lie on a quiet machine: copies
+// on several CPUs, and batteries one after another, differ by up to this,
+// while two runs of the single copy can happen to agree far closer. The
+// baseline's spread counts as at least this wherever a figure is judged by
+// it.
+constexpr double quietSpreadPercent = 2.0;
 
 // The copies (indices into `figures`) slower than the step's `median` by
-// more than `baselineSpreadPercent` (and slowLimitPercent), in their order.
+// more than `baselineSpreadPercent` (and quietSpreadPercent), in their order.
 std::vector<std::size_t> slowCopies(const std::vector<std::uint64_t>& figures, std::uint64_t median,
                                     double baselineSpreadPercent);
 

@@ -3,6 +3,7 @@
 
 #include "rate/noise.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -94,14 +95,13 @@ std::vector<std::string> noiseReasons(const NoiseEvidence& evidence)
         reasons.push_back("the single copy's runs spread " + fixed(spread, 1) + "%, more than " +
                           fixed(baselineSpreadLimitPercent, 0) + "%");
     }
+    const double margin = std::max(spread, quietSpreadPercent);
     for (const StepFigures& step : evidence.steps) {
-        if (step.sharePercent > 100.0 + spread) {
-            reasons.push_back(std::to_string(step.copies) +
-                              (step.copies == 1 ? " copy" : " copies") + " gave " +
-                              fixed(step.sharePercent, 1) +
-                              "% of one copy's work each, more than 100% and the single copy's "
-                              "spread of " +
-                              fixed(spread, 1) + "%");
+        if (step.sharePercent > 100.0 + margin) {
+            reasons.push_back(
+                std::to_string(step.copies) + (step.copies == 1 ? " copy" : " copies") + " gave " +
+                fixed(step.sharePercent, 1) + "% of one copy's work each, over 100% by more than " +
+                fixed(margin, 1) + "%, as only a slow single copy gives");
         }
     }
     return reasons;

@@ -46,7 +46,8 @@ constexpr double baselineSpreadLimitPercent = 3.0;
 // machine's busy reasons, the CPUs whose copies waited for them, the clocks
 // that moved, a baseline spread too wide,
 // each step whose share is above 100% by more than the baseline's spread
-// (more than one copy's work per copy, which only a slow baseline gives).
+// and quietSpreadPercent (more than one copy's work per copy, which only a
+// slow baseline gives).
 // Empty when nothing says so.
 std::vector<std::string> noiseReasons(const NoiseEvidence& evidence);
 

@@ -53,15 +53,18 @@ TEST(NoiseReasons, NameEachCauseOfDoubt)
          {{}, {{1, 0, 4500000}, {2, 4500000, 0}}, 0.8, {}},
          {}},
         {"a baseline that spreads exactly 3%", {{}, {}, 3.0, {}}, {}},
-        {"a share of exactly 100% and the spread", {{}, {}, 0.5, {shareOf(4, 100.5)}}, {}},
+        {"a share of exactly 100% and the spread", {{}, {}, 2.5, {shareOf(4, 102.5)}}, {}},
+        {"a share within 2% of 100%, above a narrower spread",
+         {{}, {}, 0.1, {shareOf(5, 101.9)}},
+         {}},
         {"a baseline that spreads wider than 3%",
          {{}, {}, 3.5, {}},
          {"the single copy's runs spread 3.5%, more than 3%"}},
         {"a share above 100% by less than the spread", {{}, {}, 2.5, {shareOf(4, 102.4)}}, {}},
         {"a share above 100% by more than the spread",
          {{}, {}, 0.4, {shareOf(2, 99.0), shareOf(5, 107.0)}},
-         {"5 copies gave 107.0% of one copy's work each, more than 100% and the single copy's "
-          "spread of 0.4%"}},
+         {"5 copies gave 107.0% of one copy's work each, over 100% by more than 2.0%, as only a "
+          "slow single copy gives"}},
         {"copies that had their CPU's time, or whose time is not told",
          {{}, {{1, 0, 0, 2000000, 1800000}, {2, 0, 0, 2000000, 0}, {3, 0, 0, 0, 5}}, 0.8, {}},
          {}},
@@ -80,8 +83,8 @@ TEST(NoiseReasons, NameEachCauseOfDoubt)
           "the clock moved by more than 5% during a battery on CPU 5 (at most from 4000 to 2000 "
           "MHz, on CPU 5)",
           "the single copy's runs spread 9.0%, more than 3%",
-          "3 copies gave 120.0% of one copy's work each, more than 100% and the single copy's "
-          "spread of 9.0%"}},
+          "3 copies gave 120.0% of one copy's work each, over 100% by more than 9.0%, as only a "
+          "slow single copy gives"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(noiseReasons(c.evidence), c.reasons) << c.what;

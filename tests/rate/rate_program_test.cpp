@@ -492,7 +492,7 @@ TEST_F(RateProgram, ASlowCopyIsNamedByItsCpu)
 
     const double median = step.at("median_us").get<double>();
     const double limit = 1.0 + std::max(parsed->at("baseline").at("spread_percent").get<double>(),
-                                        tevu::rate::slowLimitPercent) /
+                                        tevu::rate::quietSpreadPercent) /
                                    100.0;
     std::string expected;
     for (const Json& copy : step.at("runs")) {
