@@ -39,11 +39,16 @@ struct BaselineFigures {
 BaselineFigures baselineFigures(const std::vector<std::uint64_t>& runs);
 
 // How often the single copy runs alone before a run's `loadedSteps` steps of
-// more than one copy: three times, so that the figures rest on a median
-// beside the spread, where two or more such steps follow (a sweep to three
-// copies or more), and twice where one or none does (a run without --sweep),
-// so that the run takes no more than twice as long as with one run alone.
-constexpr std::size_t baselineRunsFor(std::size_t loadedSteps) { return loadedSteps >= 2 ? 3 : 2; }
+// more than one copy: three times, so that their figures rest on a median
+// that one slow run does not move, before two such steps or more (a sweep to
+// three copies or more); twice before one (a run without --sweep), so that
+// the run takes at most 1.5 times as long as with one run; once before none,
+// as tevu runs it, since no figure rests on it but its own. Each run beyond
+// the first costs one battery, and a run's steps of copies pay for it.
+constexpr std::size_t baselineRunsFor(std::size_t loadedSteps)
+{
+    return loadedSteps >= 2 ? 3 : loadedSteps + 1;
+}
 
 // How far apart figures of the same work may lie on a quiet machine: copies
 // on several CPUs, and batteries one after another, differ by up to this,

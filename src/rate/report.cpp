@@ -41,8 +41,12 @@ std::string bannerLine(const std::vector<std::uint32_t>& cpus, bool sweep)
 
 std::string baselineLine(std::uint32_t cpu, std::size_t runs, const BaselineFigures& baseline)
 {
-    return "single copy on CPU " + std::to_string(cpu) + ": " + std::to_string(baseline.median) +
-           " us, the median of " + std::to_string(runs) + " runs, spread " +
+    const std::string line = "single copy on CPU " + std::to_string(cpu) + ": " +
+                             std::to_string(baseline.median) + " us";
+    if (runs == 1) {
+        return line + "\n";
+    }
+    return line + ", the median of " + std::to_string(runs) + " runs, spread " +
            fixed(baseline.spreadPercent, 1) + "%\n";
 }
 

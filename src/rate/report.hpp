@@ -21,7 +21,8 @@ std::string fixed(double value, int places);
 // to 4 copies".
 std::string bannerLine(const std::vector<std::uint32_t>& cpus, bool sweep);
 
-// "single copy on CPU 0: 3194599 us, the median of 3 runs, spread 0.8%"
+// "single copy on CPU 0: 3194599 us, the median of 3 runs, spread 0.8%"; of
+// one run, "single copy on CPU 0: 3194599 us"
 std::string baselineLine(std::uint32_t cpu, std::size_t runs, const BaselineFigures& baseline);
 
 // "4 copies on CPUs 0-3: slowest 3301234 us on CPU 2, median 3290117 us,

@@ -116,8 +116,9 @@ TEST(BaselineFigures, TheMedianRunAndTheSpreadOfTheRuns)
     }
     EXPECT_EQ(baselineFigures({}).median, 0u);
     // Three runs give a median before two steps of copies or more; before
-    // one or none, two keep the run within twice its time with one run.
-    EXPECT_EQ(baselineRunsFor(0), 2u);
+    // one, two keep the run within 1.5 times its time with one run; before
+    // none, one runs, as tevu runs it.
+    EXPECT_EQ(baselineRunsFor(0), 1u);
     EXPECT_EQ(baselineRunsFor(1), 2u);
     EXPECT_EQ(baselineRunsFor(2), 3u);
     EXPECT_EQ(baselineRunsFor(5), 3u);

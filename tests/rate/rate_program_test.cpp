@@ -242,15 +242,15 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
     EXPECT_EQ(single.at("cpu").get<std::uint64_t>(), mask.front()) << what << ": the single copy";
 
     // The single copy's runs: alone, one after another on the first CPU,
-    // three before two steps of copies or more, else two; `single` is the
-    // median one, and every share rests on the median.
+    // three before two steps of copies or more, two before one, one before
+    // none; `single` is the median one, and every share rests on the median.
     const Json& baseline = report.at("baseline");
     const Json& runs = baseline.at("runs");
     std::size_t loadedSteps = 0;
     for (const Json& step : report.at("steps")) {
         loadedSteps += step.at("copies").get<std::uint64_t>() > 1 ? 1 : 0;
     }
-    ASSERT_EQ(runs.size(), loadedSteps >= 2 ? 3u : 2u) << what;
+    ASSERT_EQ(runs.size(), std::min<std::size_t>(3, loadedSteps + 1)) << what;
     std::vector<std::uint64_t> figures;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         checkCopy(runs.at(k));
@@ -358,34 +358,32 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
             slowestCpu = copy.at("cpu").get<std::uint64_t>();
         }
     }
+    // The single copy's spread is given where it ran more than once.
     const Json& baseline = parsed->at("baseline");
-    const std::string expected = "tevu-rate estimating with " + copies + " on " + cpus + "..." +
-                                 lineEnd + "single copy on CPU " + std::to_string(mask.front()) +
-                                 ": " + baseline.at("median_us").dump() + " us, the median of " +
-                                 std::to_string(baseline.at("runs").size()) + " runs, spread ";
-    EXPECT_EQ(run.out.substr(0, expected.size()), expected) << run.out;
+    const std::size_t runs = baseline.at("runs").size();
     const std::string number = "([0-9]+\\.[0-9]+)";
-    const std::regex rest{"%" + std::string{lineEnd} + copies + " on " + cpus + ": slowest " +
-                          step.at("slowest_us").dump() + " us on CPU " +
-                          std::to_string(slowestCpu) + ", median " + step.at("median_us").dump() +
-                          " us, fastest " + step.at("fastest_us").dump() + " us; throughput " +
-                          number + " x one copy \\(" + number + "% of " + n + "\\), spread " +
-                          number + "%" + lineEnd +
-                          "((  CPU [0-9]+ is slow: [0-9.]+ x the median copy" + lineEnd + ")*)"};
+    const std::regex text{
+        "tevu-rate estimating with " + copies + " on " + cpus + "\\.\\.\\." + lineEnd +
+        "single copy on CPU " + std::to_string(mask.front()) + ": " +
+        baseline.at("median_us").dump() + " us" +
+        (runs == 1 ? std::string{} : ", the median of " + std::to_string(runs) + " runs, spread ") +
+        (runs == 1 ? std::string{"()"} : number + "%") + lineEnd + copies + " on " + cpus +
+        ": slowest " + step.at("slowest_us").dump() + " us on CPU " + std::to_string(slowestCpu) +
+        ", median " + step.at("median_us").dump() + " us, fastest " + step.at("fastest_us").dump() +
+        " us; throughput " + number + " x one copy \\(" + number + "% of " + n + "\\), spread " +
+        number + "%" + lineEnd + "((  CPU [0-9]+ is slow: [0-9.]+ x the median copy" + lineEnd +
+        ")*)"};
     std::smatch match;
-    const std::string tail = run.out.substr(std::min(expected.size(), run.out.size()));
-    const std::size_t spreadEnd = tail.find('%');
-    ASSERT_NE(spreadEnd, std::string::npos) << run.out;
-    EXPECT_NEAR(std::stod(tail.substr(0, spreadEnd)), baseline.at("spread_percent").get<double>(),
-                0.051)
-        << run.out;
-    const std::string lines = tail.substr(spreadEnd);
-    ASSERT_TRUE(std::regex_match(lines, match, rest)) << run.out;
+    ASSERT_TRUE(std::regex_match(run.out, match, text)) << run.out;
+    if (runs > 1) {
+        EXPECT_NEAR(std::stod(match[1]), baseline.at("spread_percent").get<double>(), 0.051)
+            << run.out;
+    }
     // The throughput, its share and the copies' spread, rounded to two
     // places, one and one.
-    EXPECT_NEAR(std::stod(match[1]), step.at("throughput").get<double>(), 0.0051) << run.out;
-    EXPECT_NEAR(std::stod(match[2]), step.at("share_percent").get<double>(), 0.051) << run.out;
-    EXPECT_NEAR(std::stod(match[3]), step.at("spread_percent").get<double>(), 0.051) << run.out;
+    EXPECT_NEAR(std::stod(match[2]), step.at("throughput").get<double>(), 0.0051) << run.out;
+    EXPECT_NEAR(std::stod(match[3]), step.at("share_percent").get<double>(), 0.051) << run.out;
+    EXPECT_NEAR(std::stod(match[4]), step.at("spread_percent").get<double>(), 0.051) << run.out;
 }
 
 TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)
