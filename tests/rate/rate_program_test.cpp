@@ -464,9 +464,10 @@ TEST_F(RateProgram, ASweepRunsEachStepOnTheFirstCpusOfTheMask)
 }
 
 // One copy of the step slowed tenfold (its kernels sleep 100 ms, the
-// others' 10 ms): the step's line names its CPU as the slowest copy's, and a
-// line calls it out with its ratio to the median copy, as it calls out every
-// copy slower than the median by more than the single copy's spread.
+// others' 10 ms, the first copy's 5 ms): the step's line names its CPU as
+// the slowest copy's, and a line calls it out with its ratio to the median
+// copy, as it calls out every copy slower than the median by more than the
+// single copy's spread.
 TEST_F(RateProgram, ASlowCopyIsNamedByItsCpu)
 {
     const std::vector<unsigned> mask = testCpus(4);
@@ -476,7 +477,11 @@ TEST_F(RateProgram, ASlowCopyIsNamedByItsCpu)
     const unsigned lagging = mask.back();
     RunOptions options = standin({"--json", reportPath}, mask, 10000);
     options.environment.push_back(
-        {"TEVU_STANDIN_LAGGING_CPU", std::to_string(lagging) + ":100000"});
+        {"TEVU_STANDIN_CPU_KERNEL_US",
+         std::to_string(lagging) + ":100000" +
+             // With three copies or more, the first is fast (5 ms a kernel),
+             // so that the median copy is neither the slow one nor the first.
+             (mask.size() >= 3 ? "," + std::to_string(mask.front()) + ":5000" : "")});
     const RunResult run = runTevu(options);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto parsed = report();

@@ -9,8 +9,9 @@
 //   TEVU_STANDIN_STEP_KERNEL_US=N  ... N in the copies that start after the
 //                                  single copy's runs have finished (with a
 //                                  trace)
-//   TEVU_STANDIN_LAGGING_CPU=C:N   ... N in a step's copy on CPU C (with a
-//                                  trace), so that one copy is slow
+//   TEVU_STANDIN_CPU_KERNEL_US=C:N[,C:N]...
+//                                  ... N in a step's copy on CPU C (with a
+//                                  trace), so that copies are slow or fast
 //   TEVU_STANDIN_TRACE=FOLDER      each copy leaves started-PID ("CPU single"
 //                                  or "CPU step") at its first kernel and
 //                                  finished-PID (the same) after its last
@@ -95,14 +96,23 @@ bool afterTheSingleCopy()
     return finished >= baselineRunsFor(1);
 }
 
-// The sleep of the step's copy on `cpu` when TEVU_STANDIN_LAGGING_CPU names
-// it, else `otherwise`.
-long laggingSleep(long cpu, long otherwise)
+// The sleep of the step's copy on `cpu` when TEVU_STANDIN_CPU_KERNEL_US
+// names it, else `otherwise`.
+long sleepOnCpu(long cpu, long otherwise)
 {
-    const char* lagging = std::getenv("TEVU_STANDIN_LAGGING_CPU");
-    char* colon = nullptr;
-    if (lagging != nullptr && std::strtol(lagging, &colon, 10) == cpu && *colon == ':') {
-        return std::strtol(colon + 1, nullptr, 10);
+    const char* entry = std::getenv("TEVU_STANDIN_CPU_KERNEL_US");
+    while (entry != nullptr && *entry != '\0') {
+        char* colon = nullptr;
+        const long named = std::strtol(entry, &colon, 10);
+        if (*colon != ':') {
+            break;
+        }
+        char* end = nullptr;
+        const long sleep = std::strtol(colon + 1, &end, 10);
+        if (named == cpu) {
+            return sleep;
+        }
+        entry = *end == ',' ? end + 1 : nullptr;
     }
     return otherwise;
 }
@@ -118,7 +128,7 @@ void runCopyKernel(std::uint32_t index)
         later = afterTheSingleCopy();
         sleepMicroseconds = numberFromEnvironment("TEVU_STANDIN_KERNEL_US", 2000);
         if (later) {
-            sleepMicroseconds = laggingSleep(
+            sleepMicroseconds = sleepOnCpu(
                 cpu, numberFromEnvironment("TEVU_STANDIN_STEP_KERNEL_US", sleepMicroseconds));
         }
         leaveTrace("started", std::to_string(cpu) + (later ? " step" : " single"));
