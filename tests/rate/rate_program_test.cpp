@@ -427,6 +427,13 @@ TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)
             EXPECT_EQ(step.at("runs").at(0).at("start_us").dump(),
                       parsed->at("single").at("start_us").dump())
                 << c.what;
+            // The single copy runs once, and its line is tevu-rate's of one
+            // run: no median, no spread.
+            EXPECT_EQ(parsed->at("baseline").at("runs").size(), 1u) << c.what;
+            const std::string line = std::string{lineEnd} + "single copy on CPU " +
+                                     std::to_string(c.mask.front()) + ": " +
+                                     parsed->at("single").at("figure_us").dump() + " us" + lineEnd;
+            EXPECT_NE(run.out.find(line), std::string::npos) << c.what << ":\n" << run.out;
         }
     }
 }
