@@ -921,7 +921,9 @@ TEST_F(RateProgram, AReportThatCannotBeWrittenFailsWithStatus1)
     options.output = StandardOutput::unwritable;
     const RunResult run = runTevu(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("tevu-rate: cannot write the report to standard output: ", 0), 0u)
+    EXPECT_EQ(withoutNoisyLine(run.err).rfind(
+                  "tevu-rate: cannot write the report to standard output: ", 0),
+              0u)
         << run.err;
 #else
     RunOptions options = standin({}, testCpus(1));
