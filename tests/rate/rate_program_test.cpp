@@ -470,8 +470,8 @@ TEST_F(RateProgram, ASweepRunsEachStepOnTheFirstCpusOfTheMask)
     EXPECT_EQ(lines, counts.size()) << "one line per step:\n" << run.out;
 }
 
-// One copy of the step slowed tenfold (its kernels sleep 100 ms, the
-// others' 10 ms, the first copy's 5 ms): the step's line names its CPU as
+// One copy of the step slowed tenfold (its kernels sleep 50 ms, the
+// others' 5 ms, the first copy's 2.5 ms): the step's line names its CPU as
 // the slowest copy's, and a line calls it out with its ratio to the median
 // copy, as it calls out every copy slower than the median by more than the
 // single copy's spread.
@@ -482,13 +482,13 @@ TEST_F(RateProgram, ASlowCopyIsNamedByItsCpu)
         GTEST_SKIP() << "this process may run on one CPU only";
     }
     const unsigned lagging = mask.back();
-    RunOptions options = standin({"--json", reportPath}, mask, 10000);
+    RunOptions options = standin({"--json", reportPath}, mask, 5000);
     options.environment.push_back(
         {"TEVU_STANDIN_CPU_KERNEL_US",
-         std::to_string(lagging) + ":100000" +
-             // With three copies or more, the first is fast (5 ms a kernel),
+         std::to_string(lagging) + ":50000" +
+             // With three copies or more, the first is fast (2.5 ms a kernel),
              // so that the median copy is neither the slow one nor the first.
-             (mask.size() >= 3 ? "," + std::to_string(mask.front()) + ":5000" : "")});
+             (mask.size() >= 3 ? "," + std::to_string(mask.front()) + ":2500" : "")});
     const RunResult run = runTevu(options);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto parsed = report();
