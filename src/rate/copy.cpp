@@ -3,9 +3,11 @@
 
 #include "rate/copy.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "platform/clock.hpp"
+#include "platform/clock_probe.hpp"
 #include "platform/fp_env.hpp"
 #include "rate/copies.hpp"
 #include "rate/copy_kernel.hpp"
@@ -14,6 +16,17 @@
 #include "tevu.hpp"
 
 namespace tevu::rate {
+
+namespace {
+
+// The CPU's clock in whole kHz, 0 where the platform cannot tell.
+std::uint64_t clockKHz()
+{
+    const double mhz = estimateClockMHz();
+    return mhz > 0 ? static_cast<std::uint64_t>(std::llround(mhz * 1000.0)) : 0;
+}
+
+}  // namespace
 
 int runCopy(std::uint32_t cpu)
 {
@@ -32,8 +45,12 @@ int runCopy(std::uint32_t cpu)
     waitForStart();
 
     Readings readings;
+    // The clock is estimated once every copy of the step runs, as the
+    // battery then finds it, and outside the battery's timed interval.
+    readings.clockKHzBefore = clockKHz();
     readings.cpuAtStart = currentCpu();
     // The interval of tevu's own figure, with a reading between kernels.
+    const std::uint64_t cpuTimeAtStart = threadCpuMicroseconds();
     TimeRecord stamp{};
     readClock(stamp);
     readings.stamps[0] = totalMicroseconds(stamp);
@@ -42,7 +59,9 @@ int runCopy(std::uint32_t cpu)
         readClock(stamp);
         readings.stamps[index + 1] = totalMicroseconds(stamp);
     }
+    readings.cpuTimeUs = threadCpuMicroseconds() - cpuTimeAtStart;
     readings.cpuAtEnd = currentCpu();
+    readings.clockKHzAfter = clockKHz();
     readings.work = countedWork();
 
     const std::int32_t expected = static_cast<std::int32_t>(cpu);

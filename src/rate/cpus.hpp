@@ -38,6 +38,10 @@ bool pinToCpu(std::uint32_t cpu, std::string& error);
 // system cannot say.
 std::int32_t currentCpu();
 
+// The CPU time the calling thread has had, in microseconds: what it ran,
+// beside the wall-clock time it took. 0 where the system cannot say.
+std::uint64_t threadCpuMicroseconds();
+
 // The machine's name, or "not reported".
 std::string hostName();
 

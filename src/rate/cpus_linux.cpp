@@ -5,6 +5,7 @@
 // the kernel's topology files, sched_setaffinity and sched_getcpu.
 
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,6 +90,16 @@ bool pinToCpu(std::uint32_t cpu, std::string& error)
 }
 
 std::int32_t currentCpu() { return sched_getcpu(); }
+
+std::uint64_t threadCpuMicroseconds()
+{
+    timespec time{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time) != 0) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000u +
+           static_cast<std::uint64_t>(time.tv_nsec) / 1000u;
+}
 
 std::string hostName()
 {

@@ -111,6 +111,22 @@ bool pinToCpu(std::uint32_t cpu, std::string& error)
 
 std::int32_t currentCpu() { return static_cast<std::int32_t>(GetCurrentProcessorNumber()); }
 
+std::uint64_t threadCpuMicroseconds()
+{
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    if (GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user) == FALSE) {
+        return 0;
+    }
+    // Both in units of 100 ns.
+    const auto ticks = [](const FILETIME& time) {
+        return (std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime;
+    };
+    return (ticks(kernel) + ticks(user)) / 10u;
+}
+
 std::string hostName()
 {
     char name[MAX_COMPUTERNAME_LENGTH + 1] = {};

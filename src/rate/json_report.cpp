@@ -34,6 +34,16 @@ void writeWork(JsonWriter& json, const CopyWork& work)
     json.endObject();
 }
 
+// A clock estimate in MHz, or "not reported" where the platform cannot tell.
+void writeClock(JsonWriter& json, std::uint64_t kHz)
+{
+    if (kHz == 0) {
+        json.string("not reported");
+    } else {
+        json.real(static_cast<double>(kHz) / 1000.0, 1);
+    }
+}
+
 void writeCopy(JsonWriter& json, const CopyRecord& record)
 {
     const Readings& readings = record.readings;
@@ -58,6 +68,12 @@ void writeCopy(JsonWriter& json, const CopyRecord& record)
         json.integer(kernelTimeOf(readings, index));
     }
     json.endArray();
+    json.key("clock_mhz_before");
+    writeClock(json, readings.clockKHzBefore);
+    json.key("clock_mhz_after");
+    writeClock(json, readings.clockKHzAfter);
+    json.key("cpu_time_us");
+    json.integer(readings.cpuTimeUs);
     if (readings.work) {
         // Only the test build that counts the work has it (rate/copy_work.hpp).
         json.key("work");
@@ -138,6 +154,8 @@ void writeStep(JsonWriter& json, const StepReport& step)
     json.real(step.figures.throughput, 4);
     json.key("share_percent");
     json.real(step.figures.sharePercent, 2);
+    json.key("spread_percent");
+    json.real(step.figures.spreadPercent, 2);
     json.key("runs");
     json.beginArray(Layout::lines);
     for (const CopyRecord& copy : step.copies) {
@@ -147,10 +165,25 @@ void writeStep(JsonWriter& json, const StepReport& step)
     json.endObject();
 }
 
+void writeBaseline(JsonWriter& json, const BaselineReport& baseline)
+{
+    json.beginObject(Layout::lines);
+    json.key("runs");
+    json.beginArray(Layout::lines);
+    for (const CopyRecord& run : baseline.runs) {
+        writeCopy(json, run);
+    }
+    json.endArray();
+    json.key("median_us");
+    json.integer(baseline.figures.median);
+    json.key("spread_percent");
+    json.real(baseline.figures.spreadPercent, 2);
+    json.endObject();
+}
+
 }  // namespace
 
-std::string jsonReport(const RunContext& context, const CopyRecord& single,
-                       const std::vector<StepReport>& steps)
+std::string jsonReport(const RunContext& context, const RunReport& run)
 {
     JsonWriter json;
     json.beginObject(Layout::lines);
@@ -158,6 +191,14 @@ std::string jsonReport(const RunContext& context, const CopyRecord& single,
     json.string("tevu-rate");
     json.key("format");
     json.integer(2);
+    json.key("noisy");
+    json.boolean(!run.noiseReasons.empty());
+    json.key("noise_reasons");
+    json.beginArray(Layout::lines);
+    for (const std::string& reason : run.noiseReasons) {
+        json.string(reason);
+    }
+    json.endArray();
     json.key("context");
     writeContext(json, context);
     json.key("kernels");
@@ -168,11 +209,15 @@ std::string jsonReport(const RunContext& context, const CopyRecord& single,
         json.string(kernelName(position, entry));
     }
     json.endArray();
-    json.key("single");
-    writeCopy(json, single);
+    json.key("baseline");
+    writeBaseline(json, run.baseline);
+    if (!run.baseline.runs.empty()) {
+        json.key("single");
+        writeCopy(json, run.baseline.runs.at(run.baseline.figures.medianRun));
+    }
     json.key("steps");
     json.beginArray(Layout::lines);
-    for (const StepReport& step : steps) {
+    for (const StepReport& step : run.steps) {
         writeStep(json, step);
     }
     json.endArray();

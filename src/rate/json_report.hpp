@@ -34,10 +34,24 @@ struct StepReport {
     std::vector<CopyRecord> copies;
 };
 
+// The single copy's runs alone, in the order they ran, and their figures.
+struct BaselineReport {
+    std::vector<CopyRecord> runs;
+    BaselineFigures figures;
+};
+
+// What a run measured, and why its figures may be off (empty when nothing
+// says so).
+struct RunReport {
+    BaselineReport baseline;
+    std::vector<StepReport> steps;
+    std::vector<std::string> noiseReasons;
+};
+
 // The report in the JSON format of docs/tevu-rate.md, with its line end. A
 // figure that is not finite is null, and a name's bytes that are not UTF-8
-// are U+FFFD (rate/json_writer.hpp).
-std::string jsonReport(const RunContext& context, const CopyRecord& single,
-                       const std::vector<StepReport>& steps);
+// are U+FFFD (rate/json_writer.hpp). Its `single` is the baseline's median
+// run.
+std::string jsonReport(const RunContext& context, const RunReport& run);
 
 }  // namespace tevu::rate

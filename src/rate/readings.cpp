@@ -49,7 +49,9 @@ std::string formatReadings(const Readings& readings)
         text += ' ';
         text += std::to_string(stamp);
     }
-    text += "\n";
+    text += "\nclock " + std::to_string(readings.clockKHzBefore) + " " +
+            std::to_string(readings.clockKHzAfter) + "\ncputime " +
+            std::to_string(readings.cpuTimeUs) + "\n";
     if (readings.work) {
         const CopyWork& work = *readings.work;
         text += "work";
@@ -75,6 +77,12 @@ bool parseReadings(std::string_view text, Readings& readings)
         if (!readWord(words[3 + k], readings.stamps[k])) {
             return false;
         }
+    }
+    if (!takeLine(text, "clock", words) || words.size() != 3 ||
+        !readWord(words[1], readings.clockKHzBefore) ||
+        !readWord(words[2], readings.clockKHzAfter) || !takeLine(text, "cputime", words) ||
+        words.size() != 2 || !readWord(words[1], readings.cpuTimeUs)) {
+        return false;
     }
     readings.work.reset();
     if (text.empty()) {

@@ -39,18 +39,31 @@ std::string bannerLine(const std::vector<std::uint32_t>& cpus, bool sweep)
     return "tevu-rate estimating with " + count + " on " + cpusText(cpus) + "...\n";
 }
 
-std::string singleLine(std::uint32_t cpu, std::uint64_t figure)
+std::string baselineLine(std::uint32_t cpu, std::size_t runs, const BaselineFigures& baseline)
 {
-    return "single copy on CPU " + std::to_string(cpu) + ": " + std::to_string(figure) + " us\n";
+    const std::string line = "single copy on CPU " + std::to_string(cpu) + ": " +
+                             std::to_string(baseline.median) + " us";
+    if (runs == 1) {
+        return line + "\n";
+    }
+    return line + ", the median of " + std::to_string(runs) + " runs, spread " +
+           fixed(baseline.spreadPercent, 1) + "%\n";
 }
 
-std::string stepLine(const std::vector<std::uint32_t>& cpus, const StepFigures& figures)
+std::string stepLine(const std::vector<std::uint32_t>& cpus, const StepFigures& figures,
+                     std::uint32_t slowestCpu)
 {
     return copiesText(cpus.size()) + " on " + cpusText(cpus) + ": slowest " +
-           std::to_string(figures.slowest) + " us, median " + std::to_string(figures.median) +
-           " us, fastest " + std::to_string(figures.fastest) + " us; throughput " +
-           fixed(figures.throughput, 2) + " x one copy (" + fixed(figures.sharePercent, 1) +
-           "% of " + std::to_string(figures.copies) + ")\n";
+           std::to_string(figures.slowest) + " us on CPU " + std::to_string(slowestCpu) +
+           ", median " + std::to_string(figures.median) + " us, fastest " +
+           std::to_string(figures.fastest) + " us; throughput " + fixed(figures.throughput, 2) +
+           " x one copy (" + fixed(figures.sharePercent, 1) + "% of " +
+           std::to_string(figures.copies) + "), spread " + fixed(figures.spreadPercent, 1) + "%\n";
+}
+
+std::string slowCopyLine(std::uint32_t cpu, double ratio)
+{
+    return "  CPU " + std::to_string(cpu) + " is slow: " + fixed(ratio, 2) + " x the median copy\n";
 }
 
 }  // namespace tevu::rate

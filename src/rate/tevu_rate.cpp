@@ -5,6 +5,8 @@
 // of its own pinned to a CPU of its own, after one copy alone, and reports
 // how the machine scales.
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +25,7 @@
 #include "rate/cpus.hpp"
 #include "rate/figures.hpp"
 #include "rate/json_report.hpp"
+#include "rate/noise.hpp"
 #include "rate/options.hpp"
 #include "rate/report.hpp"
 #include "rate/report_file.hpp"
@@ -162,41 +165,102 @@ int writeJson(const std::string& path, const std::string& report)
     return failure("cannot write the JSON report to '" + path + "': " + cause);
 }
 
-// The single copy, then each step, each line as it ends.
+// The single copy's runs alone on the first CPU, in the order they ran; the
+// step that fails ends them.
+StepResult runBaseline(std::uint32_t cpu, std::size_t runs)
+{
+    StepResult baseline;
+    for (std::size_t run = 0; run < runs; ++run) {
+        StepResult single = runStep({cpu}, true);
+        if (!single.failure.empty()) {
+            return single;
+        }
+        baseline.copies.push_back(single.copies.front());
+    }
+    return baseline;
+}
+
+// The step's line, then a line for each copy slower than its siblings.
+void writeStep(const std::vector<std::uint32_t>& cpus, const StepReport& step,
+               const BaselineFigures& baseline)
+{
+    const std::vector<std::uint64_t> figures = figuresOf(step.copies);
+    write(stepLine(cpus, step.figures, step.copies.at(slowestCopy(figures)).cpu));
+    for (const std::size_t slow :
+         slowCopies(figures, step.figures.median, baseline.spreadPercent)) {
+        write(slowCopyLine(step.copies[slow].cpu, ratioTo(figures[slow], step.figures.median)));
+    }
+}
+
+// The machine's busy reasons and every copy's clocks and CPU time, beside
+// the figures.
+std::vector<std::string> noiseOf(const MachineState& machine,
+                                 const std::vector<std::uint32_t>& cpus, const RunReport& report)
+{
+    NoiseEvidence evidence;
+    evidence.busyReasons = busyReasons(machine, cpus);
+    evidence.baselineSpreadPercent = report.baseline.figures.spreadPercent;
+    const auto addCopies = [&](const std::vector<CopyRecord>& copies) {
+        for (const CopyRecord& copy : copies) {
+            evidence.copies.push_back({copy.cpu, copy.readings.clockKHzBefore,
+                                       copy.readings.clockKHzAfter, figureOf(copy.readings),
+                                       copy.readings.cpuTimeUs});
+        }
+    };
+    addCopies(report.baseline.runs);
+    for (const StepReport& step : report.steps) {
+        evidence.steps.push_back(step.figures);
+        if (step.figures.copies > 1) {
+            addCopies(step.copies);
+        }
+    }
+    return noiseReasons(evidence);
+}
+
+// The single copy's runs, then each step, each line as it ends; then, when
+// the figures may be off, one line on standard error that says why.
 int run(const Options& options, const Plan& plan)
 {
     const std::vector<std::uint32_t>& chosen = plan.cpus;
     setupFloatingPoint();
     write(bannerLine(chosen, options.sweep));
 
-    const StepResult single = runStep({chosen.front()}, true);
-    if (!single.failure.empty()) {
-        return stepFailure(single);
+    const std::vector<std::uint32_t> counts =
+        stepCounts(static_cast<std::uint32_t>(chosen.size()), options.sweep);
+    const std::size_t baselineRuns = baselineRunsFor(static_cast<std::size_t>(std::count_if(
+        counts.begin(), counts.end(), [](std::uint32_t count) { return count > 1; })));
+    const StepResult baseline = runBaseline(chosen.front(), baselineRuns);
+    if (!baseline.failure.empty()) {
+        return stepFailure(baseline);
     }
-    const CopyRecord& singleCopy = single.copies.front();
-    const std::uint64_t singleFigure = figureOf(singleCopy.readings);
-    write(singleLine(singleCopy.cpu, singleFigure));
+    RunReport report;
+    report.baseline = {baseline.copies, baselineFigures(figuresOf(baseline.copies))};
+    const BaselineFigures& figures = report.baseline.figures;
+    const CopyRecord& single = baseline.copies.at(figures.medianRun);
+    write(baselineLine(single.cpu, baselineRuns, figures));
 
-    std::vector<StepReport> steps;
-    for (const std::uint32_t count :
-         stepCounts(static_cast<std::uint32_t>(chosen.size()), options.sweep)) {
+    for (const std::uint32_t count : counts) {
         const std::vector<std::uint32_t> cpus(chosen.begin(), chosen.begin() + count);
-        // A step of one copy is the single copy's run itself.
-        const StepResult step = count == 1 ? single : runStep(cpus, false);
+        // A step of one copy is the single copy's median run itself.
+        const StepResult step = count == 1 ? StepResult{{single}, {}, 0} : runStep(cpus, false);
         if (!step.failure.empty()) {
             return stepFailure(step);
         }
-        steps.push_back({stepFigures(singleFigure, figuresOf(step.copies)), step.copies});
-        write(stepLine(cpus, steps.back().figures));
+        report.steps.push_back({stepFigures(figures.median, figuresOf(step.copies)), step.copies});
+        writeStep(cpus, report.steps.back(), figures);
     }
     if (caughtSignal() != 0) {
         return stepFailure({{}, "ended by " + signalName(caughtSignal()), caughtSignal()});
     }
-
     const RunContext context = contextAfterRun(plan);
+    report.noiseReasons = noiseOf(context.machineState, chosen, report);
+
     int status = finishOutput();
+    if (!report.noiseReasons.empty()) {
+        std::fputs(noisyLine(report.noiseReasons).c_str(), stderr);
+    }
     if (plan.json) {
-        const int written = writeJson(*options.jsonPath, jsonReport(context, singleCopy, steps));
+        const int written = writeJson(*options.jsonPath, jsonReport(context, report));
         status = status != 0 ? status : written;
     }
     return status;

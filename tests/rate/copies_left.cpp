@@ -68,6 +68,7 @@ CopyTrace readCopyTrace(const std::filesystem::path& folder)
             (when == "step" ? trace.startedStep : trace.startedSingle) += 1;
         } else if (kind == "finished") {
             ++trace.finished;
+            trace.finishedStep += when == "step" ? 1 : 0;
         }
     }
     return trace;

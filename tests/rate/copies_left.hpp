@@ -26,6 +26,7 @@ struct CopyTrace {
     std::size_t startedSingle = 0;            // copies that started as the single copy
     std::size_t startedStep = 0;              // copies that started after it
     std::size_t finished = 0;                 // copies that finished their kernels
+    std::size_t finishedStep = 0;             // ... of them, copies of a step
     std::map<unsigned long, unsigned> cpuOf;  // each started copy's CPU, as it read it
     // Linux: when each copy was last pinned, in microseconds of the monotonic
     // clock, the clock of the reports' stamps.

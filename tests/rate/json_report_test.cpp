@@ -3,7 +3,8 @@
 
 // The JSON report: valid JSON whatever the names and figures in it hold, in
 // the format and layout that docs/tevu-rate.md gives, with every figure from
-// the copies' readings. nlohmann/json reads it.
+// the copies' readings and the baseline's runs, and the noise verdict.
+// nlohmann/json reads it.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,18 @@ CopyRecord copyOn(std::uint32_t copy, std::uint32_t cpu, std::uint64_t start, st
     for (std::uint32_t k = 0; k < stampCount; ++k) {
         record.readings.stamps[k] = start + k * step + (k > 5 ? 7 : 0);
     }
+    record.readings.clockKHzBefore = 4505213;
     return record;
+}
+
+// A baseline of `runs` with its figures, as tevu-rate makes it.
+BaselineReport baselineOf(std::vector<CopyRecord> runs)
+{
+    std::vector<std::uint64_t> figures;
+    for (const CopyRecord& run : runs) {
+        figures.push_back(figureOf(run.readings));
+    }
+    return {std::move(runs), baselineFigures(figures)};
 }
 
 TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
@@ -46,17 +58,25 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     // 1000 ticks on each CPU, of which 100, none and 20 stolen.
     context.machineState.before.cpuTimes = {{0, 1000, 0}, {1, 1000, 0}, {2, 1000, 0}};
     context.machineState.after.cpuTimes = {{0, 2000, 100}, {1, 2000, 0}, {2, 2000, 20}};
+    // The baseline's runs take 2207, 2427 and 1987 us: the first is the
+    // median run, and they spread (2427 - 1987) / 2207 = 19.94%.
     const CopyRecord single = copyOn(1, 0, 1000, 100);
-    std::vector<StepReport> steps;
-    steps.push_back({stepFigures(2207, {2207}), {single}});
+    RunReport run;
+    run.baseline = baselineOf({single, copyOn(1, 0, 4000, 110), copyOn(1, 0, 8000, 90)});
+    run.steps.push_back({stepFigures(2207, {2207}), {single}});
     const std::vector<CopyRecord> two = {copyOn(1, 0, 5000, 110), copyOn(2, 1, 5003, 120)};
-    steps.push_back({stepFigures(2207, {2427, 2647}), two});
+    run.steps.push_back({stepFigures(2207, {2427, 2647}), two});
+    run.steps.back().copies.back().readings.clockKHzAfter = 3999960;
+    run.steps.back().copies.back().readings.cpuTimeUs = 2600;
 
-    const std::string text = jsonReport(context, single, steps);
+    const std::string text = jsonReport(context, run);
     const Json report = Json::parse(text, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << text;
     EXPECT_EQ(report.at("program").get<std::string>(), "tevu-rate");
     EXPECT_EQ(report.at("format").get<std::uint64_t>(), 2u);
+    EXPECT_FALSE(report.at("noisy").get<bool>());
+    EXPECT_TRUE(report.at("noise_reasons").is_array());
+    EXPECT_TRUE(report.at("noise_reasons").empty());
 
     const Json& c = report.at("context");
     EXPECT_EQ(c.at("date").get<std::string>(), context.date);
@@ -91,6 +111,14 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     EXPECT_EQ(kernels.at(14).get<std::string>(), "15_arith/ext80");
     EXPECT_EQ(kernels.at(21).get<std::string>(), "22_alloc/ext80");
 
+    const Json& baseline = report.at("baseline");
+    ASSERT_EQ(baseline.at("runs").size(), 3u);
+    EXPECT_EQ(baseline.at("runs").at(1).at("start_us").get<std::uint64_t>(), 4000u);
+    EXPECT_EQ(baseline.at("runs").at(2).at("figure_us").get<std::uint64_t>(), 1987u);
+    EXPECT_EQ(baseline.at("median_us").get<std::uint64_t>(), 2207u);
+    EXPECT_NE(text.find("\"spread_percent\": 19.94\n"), std::string::npos) << text;
+    // `single` is the median run itself.
+    EXPECT_EQ(report.at("single"), baseline.at("runs").at(0));
     EXPECT_EQ(report.at("single").at("figure_us").get<std::uint64_t>(), 2207u);
     const Json& stepList = report.at("steps");
     ASSERT_EQ(stepList.size(), 2u);
@@ -104,6 +132,9 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
     EXPECT_NE(text.find("\"throughput\": 1.6675,\n"),
               std::string::npos);  // 2 x 2207 / 2647 = 1.66755...
     EXPECT_NE(text.find("\"share_percent\": 83.38,\n"), std::string::npos);
+    // (2647 - 2427) / 2537 = 8.6716...%
+    EXPECT_NE(text.find("\"spread_percent\": 8.67,\n"), std::string::npos) << text;
+    EXPECT_DOUBLE_EQ(stepList.at(0).at("spread_percent").get<double>(), 0.0);
     ASSERT_EQ(step.at("runs").size(), 2u);
     const Json& second = step.at("runs").at(1);
     EXPECT_EQ(second.at("copy").get<std::uint64_t>(), 2u);
@@ -121,7 +152,19 @@ TEST(JsonReport, HoldsTheContextTheKernelsAndEveryCopyOfEveryStep)
         sum += times.at(k).get<std::uint64_t>();
     }
     EXPECT_EQ(sum, second.at("figure_us").get<std::uint64_t>());
+    // The clocks in MHz to one place, or "not reported" where none was told.
+    EXPECT_DOUBLE_EQ(second.at("clock_mhz_before").get<double>(), 4505.2);
+    EXPECT_DOUBLE_EQ(second.at("clock_mhz_after").get<double>(), 4000.0);
+    EXPECT_EQ(step.at("runs").at(0).at("clock_mhz_after").get<std::string>(), "not reported");
+    EXPECT_EQ(second.at("cpu_time_us").get<std::uint64_t>(), 2600u);
     EXPECT_FALSE(second.contains("work")) << "a report of uncounted copies carries counted work";
+
+    // A noisy run says so, with its reasons in their order.
+    run.noiseReasons = {"steal was 7.2% of the copies' CPU time", "the clock \"moved\""};
+    const Json noisy = Json::parse(jsonReport(context, run), nullptr, false);
+    ASSERT_FALSE(noisy.is_discarded());
+    EXPECT_TRUE(noisy.at("noisy").get<bool>());
+    EXPECT_EQ(noisy.at("noise_reasons"), Json(run.noiseReasons));
 }
 
 // The layout, byte for byte: two spaces a level, scalar lists and the work
@@ -143,7 +186,10 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
     CopyRecord single = copyOn(1, 17, 1000, 100);
     single.readings.cpuAtEnd = -1;
     single.readings.work = CopyWork{1, 2, 3, 4, 5, 6, 7, 0};
-    const std::vector<StepReport> steps = {{stepFigures(2207, {2207}), {single}}};
+    RunReport run;
+    run.baseline = baselineOf({single});
+    run.steps = {{stepFigures(2207, {2207}), {single}}};
+    run.noiseReasons = {"a reason"};
 
     const auto quoted = [](const std::string& text) { return Json(text).dump(); };
     const std::string copy =
@@ -157,19 +203,32 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
         "    \"figure_us\": 2207,\n"
         "    \"kernel_us\": [100, 100, 100, 100, 100, 107, 100, 100, 100, 100, 100, 100, 100, "
         "100, 100, 100, 100, 100, 100, 100, 100, 100],\n"
+        "    \"clock_mhz_before\": 4505.2,\n"
+        "    \"clock_mhz_after\": \"not reported\",\n"
+        "    \"cpu_time_us\": 0,\n"
         "    \"work\": {\"element_reads\": 1, \"element_writes\": 2, \"read_bytes\": 3, "
         "\"written_bytes\": 4, \"heap_allocations\": 5, \"heap_releases\": 6, "
         "\"requested_bytes\": 7, \"blocks_live\": 0}\n"
         "  }";
-    // The same copy as a run of the step, four levels down.
-    std::string run = copy;
-    for (std::size_t at = run.find('\n'); at != std::string::npos; at = run.find('\n', at + 1)) {
-        run.insert(at + 1, "      ");
-    }
+    // The same copy as a run of the baseline, two levels down, and of the
+    // step, three.
+    const auto deeper = [](std::string text, const char* indent) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', at + 1)) {
+            text.insert(at + 1, indent);
+        }
+        return text;
+    };
+    const std::string baselineRun = deeper(copy, "    ");
+    const std::string stepRun = deeper(copy, "      ");
     const std::string expected =
         "{\n"
         "  \"program\": \"tevu-rate\",\n"
         "  \"format\": 2,\n"
+        "  \"noisy\": true,\n"
+        "  \"noise_reasons\": [\n"
+        "    \"a reason\"\n"
+        "  ],\n"
         "  \"context\": {\n"
         "    \"date\": \"2026-11-01T02:11:38+01:00\",\n"
         "    \"host_name\": \"box\",\n"
@@ -214,6 +273,15 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
         "\"12_arith/int64\", \"13_arith/float32\", \"14_arith/float64\", \"15_arith/ext80\", "
         "\"16_alloc/int16\", \"17_alloc/int32\", \"18_alloc/long32\", \"19_alloc/int64\", "
         "\"20_alloc/float32\", \"21_alloc/float64\", \"22_alloc/ext80\"],\n"
+        "  \"baseline\": {\n"
+        "    \"runs\": [\n"
+        "      " +
+        baselineRun +
+        "\n"
+        "    ],\n"
+        "    \"median_us\": 2207,\n"
+        "    \"spread_percent\": 0.00\n"
+        "  },\n"
         "  \"single\": " +
         copy +
         ",\n"
@@ -225,19 +293,24 @@ TEST(JsonReport, IsLaidOutAsTheFormatGives)
         "      \"fastest_us\": 2207,\n"
         "      \"throughput\": 1.0000,\n"
         "      \"share_percent\": 100.00,\n"
+        "      \"spread_percent\": 0.00,\n"
         "      \"runs\": [\n"
         "        " +
-        run +
+        stepRun +
         "\n"
         "      ]\n"
         "    }\n"
         "  ]\n"
         "}\n";
-    EXPECT_EQ(jsonReport(context, single, steps), expected);
+    EXPECT_EQ(jsonReport(context, run), expected);
 
     // With no step, the list of steps still opens and closes on lines of
-    // its own.
-    const std::string alone = jsonReport(context, single, {});
+    // its own, as the list of reasons does with none.
+    run.steps.clear();
+    run.noiseReasons.clear();
+    const std::string alone = jsonReport(context, run);
+    EXPECT_NE(alone.find("  \"noisy\": false,\n  \"noise_reasons\": [\n  ],\n"), std::string::npos)
+        << alone;
     const std::string end = "  },\n  \"steps\": [\n  ]\n}\n";
     ASSERT_GT(alone.size(), end.size());
     EXPECT_EQ(alone.substr(alone.size() - end.size()), end);
@@ -255,8 +328,11 @@ TEST(JsonReport, IsValidJsonWhateverTheHostNameAndTheFigures)
     StepReport step{stepFigures(2207, {2207}), {single}};
     step.figures.throughput = std::numeric_limits<double>::quiet_NaN();
     step.figures.sharePercent = std::numeric_limits<double>::infinity();
+    RunReport run;
+    run.baseline = baselineOf({single});
+    run.steps = {step};
 
-    const std::string text = jsonReport(context, single, {step});
+    const std::string text = jsonReport(context, run);
     const Json report = Json::parse(text, nullptr, false);
     ASSERT_FALSE(report.is_discarded()) << text;
     EXPECT_EQ(report.at("context").at("host_name").get<std::string>(), "caf\xef\xbf\xbd-\xc3\xa9");
@@ -304,8 +380,9 @@ TEST(JsonReport, NamesTheSchedulersNodeBesideTheHost)
         RunContext context;
         context.hostName = "box";
         context.scheduler = schedulerFromEnvironment(lookup);
-        const CopyRecord single = copyOn(1, 0, 1000, 100);
-        const Json report = Json::parse(jsonReport(context, single, {}), nullptr, false);
+        RunReport run;
+        run.baseline = baselineOf({copyOn(1, 0, 1000, 100)});
+        const Json report = Json::parse(jsonReport(context, run), nullptr, false);
         ASSERT_FALSE(report.is_discarded()) << c.what;
         EXPECT_EQ(report.at("context").at("scheduler").dump(), c.scheduler) << c.what;
         EXPECT_EQ(report.at("context").at("host_name").get<std::string>(), "box") << c.what;

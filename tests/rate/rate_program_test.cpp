@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +35,7 @@
 #include "copies_left.hpp"
 #include "program/run_tevu.hpp"
 #include "rate/cpu_order.hpp"
+#include "rate/figures.hpp"
 #include "rate_programs_under_test.hpp"
 
 namespace {
@@ -68,6 +70,36 @@ std::string cpuList(const std::vector<unsigned>& cpus)
 {
     return tevu::rate::cpuListText(std::vector<std::uint32_t>(cpus.begin(), cpus.end()));
 }
+
+constexpr const char* noisyStart = "tevu-rate: noisy run, the figures may be off: ";
+
+// `err` without the line that says a run was noisy, which a busy machine
+// adds to any run that reaches its end.
+std::string withoutNoisyLine(const std::string& err)
+{
+    const std::size_t at = err.find(noisyStart);
+    if (at == std::string::npos) {
+        return err;
+    }
+    const std::size_t end = err.find('\n', at);
+    return err.substr(0, at) + (end == std::string::npos ? "" : err.substr(end + 1));
+}
+
+// A good run's standard error is empty, or on a busy machine the one noisy
+// line with the report's own reasons.
+void expectQuietOrNoisy(const std::string& err, const Json& report, const char* what)
+{
+    std::string reasons;
+    for (const Json& reason : report.at("noise_reasons")) {
+        reasons += (reasons.empty() ? "" : "; ") + reason.get<std::string>();
+    }
+    EXPECT_EQ(report.at("noisy").get<bool>(), !reasons.empty()) << what;
+    EXPECT_EQ(err, reasons.empty() ? "" : noisyStart + reasons + lineEnd) << what;
+}
+
+// How many of the single copy's runs finish before the step of a run
+// without --sweep starts, as the trace counts them.
+constexpr std::size_t baselineRuns = tevu::rate::baselineRunsFor(1);
 
 // Each test has a folder of its own for the report and the copies' trace.
 class RateProgram : public testing::Test {
@@ -164,9 +196,10 @@ protected:
 
 // The checks every good report passes: each copy on the CPU it was given as
 // it read it itself at its start and end, the CPUs of a step distinct and in
-// the mask, every pair of a step's intervals overlapping, the single copy on
-// the mask's first CPU and done before any step began, each figure the sum
-// of its kernels' times.
+// the mask, every pair of a step's intervals overlapping, the single copy's
+// runs one after another on the mask's first CPU and done before any step
+// began, each figure the sum of its kernels' times, each share and spread
+// from the baseline's median and the copies' figures.
 void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, const char* what)
 {
     const auto checkCopy = [&](const Json& copy) {
@@ -186,8 +219,18 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
         EXPECT_EQ(copy.at("end_us").get<std::uint64_t>() - copy.at("start_us").get<std::uint64_t>(),
                   copy.at("figure_us").get<std::uint64_t>())
             << what;
+        EXPECT_TRUE(copy.at("cpu_time_us").is_number_unsigned()) << what;
+        // The systems that run tevu-rate, natively or under an emulator,
+        // all tell the clock.
+        for (const char* clock : {"clock_mhz_before", "clock_mhz_after"}) {
+            const Json& mhz = copy.at(clock);
+            EXPECT_TRUE(mhz.is_number() && mhz.get<double>() > 0)
+                << what << ": " << clock << " " << mhz.dump();
+        }
     };
     EXPECT_EQ(report.at("program").get<std::string>(), "tevu-rate") << what;
+    EXPECT_EQ(report.at("format").get<std::uint64_t>(), 2u) << what;
+    EXPECT_EQ(report.at("noisy").get<bool>(), !report.at("noise_reasons").empty()) << what;
     std::vector<unsigned> reportedMask;
     for (const Json& cpu : report.at("context").at("affinity_mask")) {
         reportedMask.push_back(static_cast<unsigned>(cpu.get<std::uint64_t>()));
@@ -197,6 +240,59 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
     const Json& single = report.at("single");
     checkCopy(single);
     EXPECT_EQ(single.at("cpu").get<std::uint64_t>(), mask.front()) << what << ": the single copy";
+
+    // The single copy's runs: alone, one after another on the first CPU,
+    // three before two steps of copies or more, two before one, one before
+    // none; `single` is the median one, and every share rests on the median.
+    const Json& baseline = report.at("baseline");
+    const Json& runs = baseline.at("runs");
+    std::size_t loadedSteps = 0;
+    for (const Json& step : report.at("steps")) {
+        loadedSteps += step.at("copies").get<std::uint64_t>() > 1 ? 1 : 0;
+    }
+    ASSERT_EQ(runs.size(), std::min<std::size_t>(3, loadedSteps + 1)) << what;
+    std::vector<std::uint64_t> figures;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        checkCopy(runs.at(k));
+        EXPECT_EQ(runs.at(k).at("cpu").get<std::uint64_t>(), mask.front()) << what;
+        if (k > 0) {
+            EXPECT_LE(runs.at(k - 1).at("end_us").get<std::uint64_t>(),
+                      runs.at(k).at("start_us").get<std::uint64_t>())
+                << what << ": the single copy's run " << k + 1 << " began before run " << k
+                << " had ended";
+        }
+        figures.push_back(runs.at(k).at("figure_us").get<std::uint64_t>());
+    }
+    std::sort(figures.begin(), figures.end());
+    // Of two runs, the mean of the two, rounded down, as a step's median.
+    const std::uint64_t lower = figures[(figures.size() - 1) / 2];
+    const std::uint64_t median = lower + (figures[figures.size() / 2] - lower) / 2;
+    EXPECT_EQ(baseline.at("median_us").get<std::uint64_t>(), median) << what;
+    EXPECT_EQ(single.at("figure_us").get<std::uint64_t>(), figures[(figures.size() - 1) / 2])
+        << what << ": `single` is not the median run";
+    EXPECT_NE(std::find(runs.begin(), runs.end(), single), runs.end())
+        << what << ": `single` is none of the single copy's runs";
+    EXPECT_NEAR(baseline.at("spread_percent").get<double>(),
+                100.0 * static_cast<double>(figures.back() - figures.front()) /
+                    static_cast<double>(median),
+                0.0051)
+        << what;
+    const std::uint64_t lastEnd = runs.back().at("end_us").get<std::uint64_t>();
+    for (const Json& step : report.at("steps")) {
+        const double copies = step.at("copies").get<double>();
+        const double slowest = step.at("slowest_us").get<double>();
+        EXPECT_NEAR(step.at("share_percent").get<double>(),
+                    100.0 * static_cast<double>(median) / slowest, 0.0051)
+            << what << ": a share that does not rest on the baseline's median";
+        EXPECT_NEAR(step.at("throughput").get<double>(),
+                    copies * static_cast<double>(median) / slowest, 0.00051)
+            << what;
+        EXPECT_NEAR(step.at("spread_percent").get<double>(),
+                    100.0 * (slowest - step.at("fastest_us").get<double>()) /
+                        step.at("median_us").get<double>(),
+                    0.0051)
+            << what;
+    }
     for (const Json& step : report.at("steps")) {
         const Json& runs = step.at("runs");
         ASSERT_EQ(runs.size(), step.at("copies").get<std::uint64_t>()) << what;
@@ -205,9 +301,8 @@ void expectGoodReport(const Json& report, const std::vector<unsigned>& mask, con
             checkCopy(run);
             cpus.insert(run.at("cpu").get<std::uint64_t>());
             if (runs.size() > 1) {
-                EXPECT_LE(single.at("end_us").get<std::uint64_t>(),
-                          run.at("start_us").get<std::uint64_t>())
-                    << what << ": a copy began before the single copy had ended";
+                EXPECT_LE(lastEnd, run.at("start_us").get<std::uint64_t>())
+                    << what << ": a copy began before the single copy's runs had ended";
             }
         }
         EXPECT_EQ(cpus.size(), runs.size()) << what << ": two copies of a step on one CPU";
@@ -243,39 +338,52 @@ TEST_F(RateProgram, TheCopiesRunAtOnceOneOnEachCpuOfTheMask)
     const RunResult run = runTevu(standin({"--json", reportPath}, mask, 50000));
     ASSERT_TRUE(run.started);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
     const auto parsed = report();
     ASSERT_TRUE(parsed) << "no JSON report";
+    expectQuietOrNoisy(run.err, *parsed, "the whole mask");
     expectGoodReport(*parsed, mask, "the whole mask");
     ASSERT_EQ(parsed->at("steps").size(), 1u);
     const Json& step = parsed->at("steps").at(0);
     EXPECT_EQ(cpusOfStep(step), mask);
 
-    // The text report: the banner, the single copy, the step, each figure
-    // the report's.
+    // The text report: the banner, the single copy's median and its runs'
+    // spread, the step with its slowest copy's CPU and its copies' spread,
+    // each figure the report's; then a line for each slow copy.
     const std::string n = std::to_string(mask.size());
     const std::string cpus = (mask.size() == 1 ? "CPU " : "CPUs ") + cpuList(mask);
     const std::string copies = mask.size() == 1 ? "1 copy" : n + " copies";
-    const std::string expected =
-        "tevu-rate estimating with " + copies + " on " + cpus + "..." + lineEnd +
+    std::uint64_t slowestCpu = 0;
+    for (const Json& copy : step.at("runs")) {
+        if (copy.at("figure_us") == step.at("slowest_us")) {
+            slowestCpu = copy.at("cpu").get<std::uint64_t>();
+        }
+    }
+    // The single copy's spread is given where it ran more than once.
+    const Json& baseline = parsed->at("baseline");
+    const std::size_t runs = baseline.at("runs").size();
+    const std::string number = "([0-9]+\\.[0-9]+)";
+    const std::regex text{
+        "tevu-rate estimating with " + copies + " on " + cpus + "\\.\\.\\." + lineEnd +
         "single copy on CPU " + std::to_string(mask.front()) + ": " +
-        parsed->at("single").at("figure_us").dump() + " us" + lineEnd + copies + " on " + cpus +
-        ": slowest " + step.at("slowest_us").dump() + " us, median " + step.at("median_us").dump() +
-        " us, fastest " + step.at("fastest_us").dump() + " us; throughput ";
-    EXPECT_EQ(run.out.substr(0, expected.size()), expected) << run.out;
-    // Then the throughput and its share, rounded to two places and one.
-    const std::string rest = run.out.substr(std::min(expected.size(), run.out.size()));
-    const std::size_t times = rest.find(" x one copy (");
-    const std::size_t percent = rest.find("% of " + n + ")" + lineEnd);
-    ASSERT_NE(times, std::string::npos) << run.out;
-    ASSERT_NE(percent, std::string::npos) << run.out;
-    EXPECT_EQ(percent + 6 + n.size() + std::string{lineEnd}.size(), rest.size()) << run.out;
-    EXPECT_NEAR(std::stod(rest.substr(0, times)), step.at("throughput").get<double>(), 0.0051)
-        << run.out;
-    const std::size_t share = times + std::string{" x one copy ("}.size();
-    EXPECT_NEAR(std::stod(rest.substr(share, percent - share)),
-                step.at("share_percent").get<double>(), 0.051)
-        << run.out;
+        baseline.at("median_us").dump() + " us" +
+        (runs == 1 ? std::string{} : ", the median of " + std::to_string(runs) + " runs, spread ") +
+        (runs == 1 ? std::string{"()"} : number + "%") + lineEnd + copies + " on " + cpus +
+        ": slowest " + step.at("slowest_us").dump() + " us on CPU " + std::to_string(slowestCpu) +
+        ", median " + step.at("median_us").dump() + " us, fastest " + step.at("fastest_us").dump() +
+        " us; throughput " + number + " x one copy \\(" + number + "% of " + n + "\\), spread " +
+        number + "%" + lineEnd + "((  CPU [0-9]+ is slow: [0-9.]+ x the median copy" + lineEnd +
+        ")*)"};
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(run.out, match, text)) << run.out;
+    if (runs > 1) {
+        EXPECT_NEAR(std::stod(match[1]), baseline.at("spread_percent").get<double>(), 0.051)
+            << run.out;
+    }
+    // The throughput, its share and the copies' spread, rounded to two
+    // places, one and one.
+    EXPECT_NEAR(std::stod(match[2]), step.at("throughput").get<double>(), 0.0051) << run.out;
+    EXPECT_NEAR(std::stod(match[3]), step.at("share_percent").get<double>(), 0.051) << run.out;
+    EXPECT_NEAR(std::stod(match[4]), step.at("spread_percent").get<double>(), 0.051) << run.out;
 }
 
 TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)
@@ -319,6 +427,13 @@ TEST_F(RateProgram, TheCopyCountAndCpusFollowTheOptionAndTheMask)
             EXPECT_EQ(step.at("runs").at(0).at("start_us").dump(),
                       parsed->at("single").at("start_us").dump())
                 << c.what;
+            // The single copy runs once, and its line is tevu-rate's of one
+            // run: no median, no spread.
+            EXPECT_EQ(parsed->at("baseline").at("runs").size(), 1u) << c.what;
+            const std::string line = std::string{lineEnd} + "single copy on CPU " +
+                                     std::to_string(c.mask.front()) + ": " +
+                                     parsed->at("single").at("figure_us").dump() + " us" + lineEnd;
+            EXPECT_NE(run.out.find(line), std::string::npos) << c.what << ":\n" << run.out;
         }
     }
 }
@@ -353,6 +468,58 @@ TEST_F(RateProgram, ASweepRunsEachStepOnTheFirstCpusOfTheMask)
         ++lines;
     }
     EXPECT_EQ(lines, counts.size()) << "one line per step:\n" << run.out;
+}
+
+// One copy of the step slowed tenfold (its kernels sleep 50 ms, the
+// others' 5 ms, the first copy's 2.5 ms): the step's line names its CPU as
+// the slowest copy's, and a line calls it out with its ratio to the median
+// copy, as it calls out every copy slower than the median by more than the
+// single copy's spread.
+TEST_F(RateProgram, ASlowCopyIsNamedByItsCpu)
+{
+    const std::vector<unsigned> mask = testCpus(4);
+    if (mask.size() < 2) {
+        GTEST_SKIP() << "this process may run on one CPU only";
+    }
+    const unsigned lagging = mask.back();
+    RunOptions options = standin({"--json", reportPath}, mask, 5000);
+    options.environment.push_back(
+        {"TEVU_STANDIN_CPU_KERNEL_US",
+         std::to_string(lagging) + ":50000" +
+             // With three copies or more, the first is fast (2.5 ms a kernel),
+             // so that the median copy is neither the slow one nor the first.
+             (mask.size() >= 3 ? "," + std::to_string(mask.front()) + ":2500" : "")});
+    const RunResult run = runTevu(options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto parsed = report();
+    ASSERT_TRUE(parsed);
+    expectGoodReport(*parsed, mask, "a slow copy");
+    expectQuietOrNoisy(run.err, *parsed, "a slow copy");
+    const Json& step = parsed->at("steps").at(0);
+    const std::string slowest =
+        "slowest " + step.at("slowest_us").dump() + " us on CPU " + std::to_string(lagging) + ", ";
+    EXPECT_NE(run.out.find(slowest), std::string::npos) << run.out;
+
+    const double median = step.at("median_us").get<double>();
+    const double limit = 1.0 + std::max(parsed->at("baseline").at("spread_percent").get<double>(),
+                                        tevu::rate::quietSpreadPercent) /
+                                   100.0;
+    std::string expected;
+    for (const Json& copy : step.at("runs")) {
+        const double ratio = copy.at("figure_us").get<double>() / median;
+        if (copy.at("cpu").get<unsigned>() == lagging) {
+            ASSERT_GT(ratio, limit) << "the slowed copy is not slow enough to tell:\n" << run.out;
+        }
+        if (ratio > limit) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", ratio);
+            expected += "  CPU " + copy.at("cpu").dump() + " is slow: " + text +
+                        " x the median copy" + lineEnd;
+        }
+    }
+    const std::size_t callouts =
+        run.out.find(lineEnd, run.out.find(slowest)) + std::string{lineEnd}.size();
+    EXPECT_EQ(run.out.substr(std::min(callouts, run.out.size())), expected) << run.out;
 }
 
 #if !defined(_WIN32)
@@ -468,14 +635,14 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         std::string what;
         std::vector<std::pair<std::string, std::string>> environment;
         std::string message;
-        bool singleStarts;  // whether the single copy got as far as its kernels
-        bool stepStarts;    // whether the step's copies did
+        std::size_t singleStarts;  // how many of the single copy's runs got as far as their kernels
+        bool stepStarts;           // whether the step's copies did
     };
     std::vector<Case> cases = {
         {"the heap refuses the single copy's first test array",
          {{"TEVU_STANDIN_REFUSE_ON_CPU", first}},
          "the single copy on CPU " + first + refused,
-         true,
+         1,
          false},
     };
     if (mask.size() >= 2) {
@@ -483,13 +650,13 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         cases.push_back({"the heap refuses a test array in the step",
                          {{"TEVU_STANDIN_REFUSE_ON_CPU", second}},
                          "copy 2 of 2 on CPU " + second + refused,
-                         true,
+                         baselineRuns,
                          true});
         cases.push_back({"the single copy's CPU goes away during its battery",
                          {{"TEVU_STANDIN_LEAVE_CPU", first + ":" + second}},
                          "the single copy on CPU " + first + ": ran its battery from CPU " + first +
                              " to CPU " + second + ", not on its own CPU: was it taken offline?",
-                         true,
+                         1,
                          false});
     }
 #if defined(__linux__)
@@ -497,7 +664,7 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
         {"the single copy's CPU cannot be had",
          {{"TEVU_STANDIN_UNPINNABLE_CPU", first}},
          "the single copy on CPU " + first + ": cannot pin itself there: Invalid argument",
-         false,
+         0,
          false});
     if (mask.size() >= 2) {
         // Copy 1 is pinned and ready, but the barrier holds it until copy 2
@@ -507,7 +674,7 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
             {"a copy's CPU cannot be had",
              {{"TEVU_STANDIN_UNPINNABLE_CPU", second}},
              "copy 2 of 2 on CPU " + second + ": cannot pin itself there: Invalid argument",
-             true,
+             baselineRuns,
              false});
     }
 #endif
@@ -529,8 +696,10 @@ TEST_F(RateProgram, AFailingCopyEndsTheRunAndIsNamed)
             << run.out;
         EXPECT_EQ(reportSize(), 0u) << c.what << ": a failed run wrote a report";
         const CopyTrace seen = readCopyTrace(trace);
-        EXPECT_LE(seen.finished, 1u) << c.what << ": copies went on to their end";
-        EXPECT_EQ(seen.startedSingle, c.singleStarts ? 1u : 0u) << c.what;
+        EXPECT_EQ(seen.finishedStep, 0u) << c.what << ": copies went on to their end";
+        EXPECT_LE(seen.finished, baselineRuns) << c.what << ": copies went on to their end";
+        // The first of the single copy's runs that fails ends the run.
+        EXPECT_EQ(seen.startedSingle, c.singleStarts) << c.what;
         if (c.stepStarts) {
             // The failing copy itself; the other may be ended before it
             // gets as far.
@@ -649,7 +818,8 @@ TEST_F(RunningCopies, AKilledCopyEndsTheRunAndIsNamed)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "tevu-rate: " + nameOfCopy() + cause + lineEnd);
     EXPECT_EQ(reportSize(), 0u);
-    EXPECT_LE(readCopyTrace(trace).finished, 1u) << "copies went on to their end";
+    EXPECT_EQ(readCopyTrace(trace).finishedStep, 0u) << "copies went on to their end";
+    EXPECT_LE(readCopyTrace(trace).finished, baselineRuns) << "copies went on to their end";
     expectNoCopyLeft("a killed copy");
 }
 
@@ -685,7 +855,8 @@ TEST_F(RunningCopies, EachSignalEndsEveryCopyThenTevuRateWithItself)
                                                                : "SIGHUP"} +
                                "; every copy has ended\n");
         EXPECT_EQ(reportSize(), 0u);
-        EXPECT_LE(readCopyTrace(trace).finished, 1u) << "copies went on to their end";
+        EXPECT_EQ(readCopyTrace(trace).finishedStep, 0u) << "copies went on to their end";
+        EXPECT_LE(readCopyTrace(trace).finished, baselineRuns) << "copies went on to their end";
         expectNoCopyLeft("a signal to tevu-rate");
     }
 }
@@ -736,7 +907,8 @@ TEST_F(RunningCopies, NoCopyOutlivesTevuRateKilledOutright)
         EXPECT_TRUE(processEnded(processId))
             << "copy process " << processId << " outlived tevu-rate";
     }
-    EXPECT_LE(left.finished, 1u) << "copies went on to their end";
+    EXPECT_EQ(left.finishedStep, 0u) << "copies went on to their end";
+    EXPECT_LE(left.finished, baselineRuns) << "copies went on to their end";
 }
 
 TEST_F(RateProgram, AReportThatCannotBeWrittenFailsWithStatus1)
@@ -746,19 +918,21 @@ TEST_F(RateProgram, AReportThatCannotBeWrittenFailsWithStatus1)
     options.output = StandardOutput::unwritable;
     const RunResult run = runTevu(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("tevu-rate: cannot write the report to standard output: ", 0), 0u)
+    EXPECT_EQ(withoutNoisyLine(run.err).rfind(
+                  "tevu-rate: cannot write the report to standard output: ", 0),
+              0u)
         << run.err;
 #else
     RunOptions options = standin({}, testCpus(1));
     options.outputFile = "/dev/full";
     const RunResult run = runTevu(options);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
+    EXPECT_EQ(withoutNoisyLine(run.err),
               "tevu-rate: cannot write the report to standard output: No space left on device\n");
 
     const RunResult json = runTevu(standin({"--json", "/dev/full"}, testCpus(1)));
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.err,
+    EXPECT_EQ(withoutNoisyLine(json.err),
               "tevu-rate: cannot write the JSON report to '/dev/full': No space left on device\n");
     EXPECT_NE(json.out.find("throughput"), std::string::npos) << "the run itself went wrong";
 #endif
@@ -773,9 +947,9 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     const RunResult run = runTevu(reporting(rateLaunch, mask));
     ASSERT_TRUE(run.started);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
     const auto parsed = report();
     ASSERT_TRUE(parsed);
+    expectQuietOrNoisy(run.err, *parsed, "the real battery");
     expectGoodReport(*parsed, mask, "the real battery");
     const Json& single = parsed->at("single");
     const std::uint64_t figure = single.at("figure_us").get<std::uint64_t>();
@@ -787,10 +961,15 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
     EXPECT_GE(figure, 100000u);
     EXPECT_EQ(parsed->at("steps").at(0).at("runs").at(0).at("figure_us").dump(),
               single.at("figure_us").dump());
+    // The real battery keeps its CPU busy: its copy had CPU time, and no
+    // more than its interval holds (its one thread's time is read just
+    // outside the interval, a few microseconds from it).
+    EXPECT_GT(single.at("cpu_time_us").get<std::uint64_t>(), 0u);
+    EXPECT_LE(single.at("cpu_time_us").get<std::uint64_t>(), figure + 1000);
 }
 
-// Every copy, and the single copy, makes exactly the battery's listed
-// accesses and heap calls, counted by tevu_rate_counted: the kernels built
+// Every copy, and each of the single copy's runs, makes exactly the
+// battery's listed accesses and heap calls, counted by tevu_rate_counted: the kernels built
 // with TEVU_COUNT_ACCESSES on the recording heap. The totals are those of
 // tevu_access_count_tests, kernel by kernel there:
 //   reads  1400360000 = shift 20000 x (2+4+4+8) + arith 7 x 200000000;
@@ -815,12 +994,19 @@ TEST_F(RateProgram, EveryCopyDoesExactlyTheBatterysWork)
     const auto parsed = report();
     ASSERT_TRUE(parsed);
     std::vector<const Json*> copies = {&parsed->at("single")};
+    const Json& baseline = parsed->at("baseline").at("runs");
+    for (const Json& run : baseline) {
+        copies.push_back(&run);
+    }
     for (const Json& copy : parsed->at("steps").at(0).at("runs")) {
         copies.push_back(&copy);
     }
-    ASSERT_EQ(copies.size(), 1 + mask.size());
+    ASSERT_EQ(copies.size(), 1 + baselineRuns + mask.size());
     for (std::size_t k = 0; k < copies.size(); ++k) {
-        const std::string what = k == 0 ? "the single copy" : "copy " + std::to_string(k);
+        const std::string what = k == 0 ? "the single copy"
+                                 : k <= baseline.size()
+                                     ? "the single copy's run " + std::to_string(k)
+                                     : "copy " + std::to_string(k - baseline.size());
         ASSERT_TRUE(copies[k]->contains("work")) << what;
         const Json& work = copies[k]->at("work");
         EXPECT_EQ(work.at("element_reads").get<std::uint64_t>(), 1400360000u) << what;

@@ -305,10 +305,12 @@ TEST_F(RateReport, TheJsonReportOnStandardOutputAndTheTextOnStandardError)
     full.outputFile = "/dev/full";
     const RunResult failed = runTevu(full);
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err.substr(failed.err.find('\n', failed.err.rfind("throughput")) + 1),
-              "tevu-rate: cannot write the JSON report to standard output: No space left on "
-              "device\n")
-        << failed.err;
+    // The last line; a stand-in copy that sleeps may make the run noisy
+    // before it, which is another line.
+    const std::string cause =
+        "tevu-rate: cannot write the JSON report to standard output: No space left on device\n";
+    ASSERT_GE(failed.err.size(), cause.size()) << failed.err;
+    EXPECT_EQ(failed.err.substr(failed.err.size() - cause.size()), cause) << failed.err;
 #endif
 }
 

@@ -24,6 +24,9 @@ Readings sample()
         // of two stamps shows.
         readings.stamps[k] = 4294960000u + std::uint64_t{k} * k * 1000;
     }
+    readings.clockKHzBefore = 4505213;
+    readings.clockKHzAfter = 4498001;
+    readings.cpuTimeUs = 2109871;
     return readings;
 }
 
@@ -41,6 +44,9 @@ TEST(Readings, SurviveTheirLinesWithAndWithoutCountedWork)
         EXPECT_EQ(back.cpuAtStart, 5);
         EXPECT_EQ(back.cpuAtEnd, 5);
         EXPECT_EQ(back.stamps, readings.stamps);
+        EXPECT_EQ(back.clockKHzBefore, 4505213u);
+        EXPECT_EQ(back.clockKHzAfter, 4498001u);
+        EXPECT_EQ(back.cpuTimeUs, 2109871u);
         ASSERT_EQ(back.work.has_value(), counted);
         if (counted) {
             EXPECT_EQ(back.work->elementReads, 1400360000u);
@@ -67,20 +73,38 @@ TEST(Readings, AWindowsLineEndIsTaken)
 {
     std::string text = formatReadings(sample());
     text.insert(text.size() - 1, 1, '\r');
+    text.insert(text.find('\n'), 1, '\r');
     Readings back;
-    EXPECT_TRUE(parseReadings(text, back));
+    EXPECT_TRUE(parseReadings(text, back)) << text;
+    EXPECT_EQ(back.clockKHzAfter, 4498001u);
 }
 
 TEST(Readings, AnythingElseIsRefused)
 {
     const std::string good = formatReadings(sample());
+    // The readings line, the clock line and the CPU time's, each with its
+    // line end.
+    const std::string stamps = good.substr(0, good.find('\n') + 1);
+    const std::string clock =
+        good.substr(stamps.size(), good.find('\n', stamps.size()) + 1 - stamps.size());
+    const std::string cpuTime = good.substr(stamps.size() + clock.size());
+    ASSERT_EQ(cpuTime, "cputime 2109871\n");
     const std::string cases[] = {
         "",
         "ready\n",
-        good.substr(0, good.size() - 1),                // no line end
-        good.substr(0, good.rfind(' ')) + "\n",         // a stamp fewer
-        good.substr(0, good.size() - 1) + " 7\n",       // a stamp more
-        "readings x" + good.substr(good.find(' ', 9)),  // a CPU that is no number
+        good.substr(0, good.size() - 1),                                 // no line end
+        stamps.substr(0, stamps.rfind(' ')) + "\n" + clock + cpuTime,    // a stamp fewer
+        stamps.substr(0, stamps.size() - 1) + " 7\n" + clock + cpuTime,  // a stamp more
+        "readings x" + good.substr(good.find(' ', 9)),                   // a CPU that is no number
+        stamps + cpuTime,                                                // no clock line
+        stamps + clock.substr(0, clock.rfind(' ')) + "\n" + cpuTime,     // one clock only
+        stamps + clock.substr(0, clock.size() - 1) + " 7\n" + cpuTime,   // a third clock
+        stamps + "clock 4505213 4.5\n" + cpuTime,                        // a clock not whole kHz
+        clock + stamps + cpuTime,                                        // the lines swapped
+        stamps + clock,                                                  // no CPU time
+        stamps + clock + "cputime\n",                                    // a CPU time left out
+        stamps + clock + "cputime -5\n",                                 // a CPU time below 0
+        stamps + cpuTime + clock,                                        // the CPU time first
         good + "more\n",
         good + "work 1 2 3\n",
         "cannot allocate a test array\n",

@@ -7,10 +7,14 @@
 // "kernel" sleeps; the environment asks for the faults a test needs:
 //   TEVU_STANDIN_KERNEL_US=N       each kernel sleeps N microseconds (2000)
 //   TEVU_STANDIN_STEP_KERNEL_US=N  ... N in the copies that start after the
-//                                  single copy has finished (with a trace)
+//                                  single copy's runs have finished (with a
+//                                  trace)
+//   TEVU_STANDIN_CPU_KERNEL_US=C:N[,C:N]...
+//                                  ... N in a step's copy on CPU C (with a
+//                                  trace), so that copies are slow or fast
 //   TEVU_STANDIN_TRACE=FOLDER      each copy leaves started-PID ("CPU single"
 //                                  or "CPU step") at its first kernel and
-//                                  finished-PID after its last
+//                                  finished-PID (the same) after its last
 //   TEVU_STANDIN_REFUSE_ON_CPU=C   the copy on CPU C runs the real first
 //                                  kernel on a heap that refuses every block
 //   TEVU_STANDIN_LEAVE_CPU=C:D     the copy on CPU C moves itself to CPU D
@@ -38,6 +42,7 @@
 #include "platform/output.hpp"
 #include "rate/copy_kernel.hpp"
 #include "rate/cpus.hpp"
+#include "rate/figures.hpp"
 #include "support/recording_heap.hpp"
 
 namespace tevu::rate {
@@ -73,20 +78,43 @@ void leaveTrace(const std::string& name, const std::string& content)
     }
 }
 
-// True once a copy has finished, which in a run is the single copy.
+// True once the single copy's runs have finished: the two of a run without
+// --sweep, which is every run that asks for these sleeps and traces.
 bool afterTheSingleCopy()
 {
     const std::filesystem::path folder = traceFolder();
     if (folder.empty()) {
         return false;
     }
+    std::size_t finished = 0;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator{folder, ignored}) {
         if (entry.path().filename().string().rfind("finished-", 0) == 0) {
-            return true;
+            ++finished;
         }
     }
-    return false;
+    return finished >= baselineRunsFor(1);
+}
+
+// The sleep of the step's copy on `cpu` when TEVU_STANDIN_CPU_KERNEL_US
+// names it, else `otherwise`.
+long sleepOnCpu(long cpu, long otherwise)
+{
+    const char* entry = std::getenv("TEVU_STANDIN_CPU_KERNEL_US");
+    while (entry != nullptr && *entry != '\0') {
+        char* colon = nullptr;
+        const long named = std::strtol(entry, &colon, 10);
+        if (*colon != ':') {
+            break;
+        }
+        char* end = nullptr;
+        const long sleep = std::strtol(colon + 1, &end, 10);
+        if (named == cpu) {
+            return sleep;
+        }
+        entry = *end == ',' ? end + 1 : nullptr;
+    }
+    return otherwise;
 }
 
 }  // namespace
@@ -94,13 +122,14 @@ bool afterTheSingleCopy()
 void runCopyKernel(std::uint32_t index)
 {
     static long sleepMicroseconds = 0;
+    static bool later = false;
     const long cpu = currentCpu();
     if (index == 0) {
-        const bool later = afterTheSingleCopy();
+        later = afterTheSingleCopy();
         sleepMicroseconds = numberFromEnvironment("TEVU_STANDIN_KERNEL_US", 2000);
         if (later) {
-            sleepMicroseconds =
-                numberFromEnvironment("TEVU_STANDIN_STEP_KERNEL_US", sleepMicroseconds);
+            sleepMicroseconds = sleepOnCpu(
+                cpu, numberFromEnvironment("TEVU_STANDIN_STEP_KERNEL_US", sleepMicroseconds));
         }
         leaveTrace("started", std::to_string(cpu) + (later ? " step" : " single"));
         if (cpu == numberFromEnvironment("TEVU_STANDIN_REFUSE_ON_CPU", -1)) {
@@ -124,7 +153,7 @@ void runCopyKernel(std::uint32_t index)
     }
     std::this_thread::sleep_for(std::chrono::microseconds{sleepMicroseconds});
     if (index == batteryLength - 1) {
-        leaveTrace("finished", std::to_string(cpu));
+        leaveTrace("finished", std::to_string(cpu) + (later ? " step" : " single"));
     }
 }
 
