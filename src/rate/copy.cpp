@@ -41,13 +41,16 @@ int runCopy(std::uint32_t cpu)
         return 1;
     }
     setupFloatingPoint();
+    // The clock before the battery is estimated before the copy says it is
+    // ready: the copies of a step estimate theirs at the same time, each
+    // with the others busy, and the start releases every copy straight into
+    // its battery, so that the batteries start together whatever each
+    // estimate took (a few milliseconds, many more under an emulator).
+    Readings readings;
+    readings.clockKHzBefore = clockKHz();
     sendToSupervisor("ready\n");
     waitForStart();
 
-    Readings readings;
-    // The clock is estimated once every copy of the step runs, as the
-    // battery then finds it, and outside the battery's timed interval.
-    readings.clockKHzBefore = clockKHz();
     readings.cpuAtStart = currentCpu();
     // The interval of tevu's own figure, with a reading between kernels.
     const std::uint64_t cpuTimeAtStart = threadCpuMicroseconds();
