@@ -963,9 +963,16 @@ TEST_F(RateProgram, TheRealBatteryRunsUnderTevuRate)
               single.at("figure_us").dump());
     // The real battery keeps its CPU busy: its copy had CPU time, and no
     // more than its interval holds (its one thread's time is read just
-    // outside the interval, a few microseconds from it).
+    // outside the interval, a few microseconds from it) and one step of the
+    // system's thread clock: Windows counts a thread's time in ticks of
+    // 15.625 ms.
+#if defined(_WIN32)
+    constexpr std::uint64_t threadClockStepUs = 15625;
+#else
+    constexpr std::uint64_t threadClockStepUs = 1000;
+#endif
     EXPECT_GT(single.at("cpu_time_us").get<std::uint64_t>(), 0u);
-    EXPECT_LE(single.at("cpu_time_us").get<std::uint64_t>(), figure + 1000);
+    EXPECT_LE(single.at("cpu_time_us").get<std::uint64_t>(), figure + threadClockStepUs);
 }
 
 // Every copy, and each of the single copy's runs, makes exactly the
