@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/machine_state.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -26,10 +27,7 @@ class FakeMachine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* test = ::testing::UnitTest::GetInstance();
-        base = std::filesystem::temp_directory_path() /
-               ("tevu-machine-" + std::to_string(test->random_seed()) + "-" +
-                test->current_test_info()->name());
+        base = tevu::testing::scratchFolder("tevu-machine");
         std::filesystem::remove_all(base);
     }
     void TearDown() override { std::filesystem::remove_all(base); }

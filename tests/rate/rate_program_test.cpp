@@ -37,6 +37,7 @@
 #include "rate/cpu_order.hpp"
 #include "rate/figures.hpp"
 #include "rate_programs_under_test.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -106,11 +107,7 @@ class RateProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("tevu-rate-test-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + test->test_suite_name() + "-" + test->name());
+        folder = tevu::testing::scratchFolder("tevu-rate-test");
         std::filesystem::remove_all(folder);
         trace = folder / "trace";
         std::filesystem::create_directories(trace);

@@ -29,6 +29,7 @@
 #include "copies_left.hpp"
 #include "program/run_tevu.hpp"
 #include "rate_programs_under_test.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -62,11 +63,7 @@ class RateReport : public testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        folder =
-            fs::temp_directory_path() /
-            ("tevu-rate-report-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + test->name());
+        folder = tevu::testing::scratchFolder("tevu-rate-report");
         fs::remove_all(folder);
         trace = folder / "trace";
         fs::create_directories(trace);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "rate/report_file.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -56,9 +57,7 @@ private:
 
 TEST(ReportFile, AWriteThatFailsLeavesTheReportThereAndNoTemporaryFile)
 {
-    const fs::path folder =
-        fs::temp_directory_path() /
-        ("tevu-report-file-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path folder = tevu::testing::scratchFolder("tevu-report-file");
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path report = folder / "report.json";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rate/sysfs_topology.hpp"
+#include "support/scratch_folder.hpp"
 
 namespace {
 
@@ -55,9 +56,7 @@ class FakeSysfs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("tevu-sysfs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = tevu::testing::scratchFolder("tevu-sysfs");
         std::filesystem::remove_all(root);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
