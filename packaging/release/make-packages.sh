@@ -17,8 +17,9 @@
 #   make-packages.sh [TARGET...]      TARGET: a row of packaging/targets.tsv
 #                                     (a Debian architecture, win64 or web)
 #
-# What ships is what was tested. Each target, one after the other, in one
-# build folder build/pkg/TARGET of the table's preset:
+# What ships is what was tested. Each target, two at a time side by side
+# (PACKAGE_LANES), in one build folder build/pkg/TARGET of the table's
+# preset:
 #   configure  with the whole suite, and on Linux the static programs
 #              (cmake/StaticPrograms.cmake: the tarball's tevu and tevu-rate,
 #              linked statically from the dynamic programs' objects)
@@ -396,22 +397,52 @@ write_buildinfo() { # TARGET...
     } >"$out"
 }
 
+# run_target TARGET: the whole of one target, in a lane of its own: it
+# leaves its outcome in build/pkg/TARGET.outcome (released or failed) and
+# the Debian packages it found missing in build/pkg/TARGET.missing.
+run_target() {
+    local target=$1 outcome=failed
+    if have_tools "$target"; then
+        mkdir -p "$pkg/$target"
+        if ! build_and_test "$target"; then
+            withdraw "$target" "failed; nothing of it is released"
+        elif ! make_packages "$target"; then
+            withdraw "$target" "failed; its packages are removed from dist/"
+        elif ! check_packages "$target"; then
+            withdraw "$target" "failed its checks; its packages are removed from dist/"
+        else
+            outcome=released
+        fi
+    fi
+    : >"$pkg/$target.missing"
+    [[ ${#missing[@]} -eq 0 ]] || printf '%s\n' "${missing[@]}" >"$pkg/$target.missing"
+    echo "$outcome" >"$pkg/$target.outcome"
+}
+
+# The targets run side by side, PACKAGE_LANES of them at once (2 unless
+# set), each with JOBS processes: one target's stretches on one processor
+# (configuring, its suite's last tests, cpack, the checks) leave processors
+# that another's build fills. An interrupted run stops every target's
+# processes before it ends (packaging/release/lanes.sh).
+lanes=${PACKAGE_LANES:-2}
+[[ $lanes =~ ^[1-9][0-9]*$ ]] || die "PACKAGE_LANES '$lanes' is not a number of lanes"
+for target in "${targets[@]}"; do
+    rm -f "$pkg/$target.outcome" "$pkg/$target.missing"
+done
+source packaging/release/lanes.sh
+run_in_lanes "$lanes" run_target "${targets[@]}"
+
+# Each target's outcome, in the table's order.
 released=()
 for target in "${targets[@]}"; do
-    if ! have_tools "$target"; then
-        failed+=("$target")
-        continue
+    if [[ -s $pkg/$target.missing ]]; then
+        mapfile -t -O "${#missing[@]}" missing <"$pkg/$target.missing"
     fi
-    mkdir -p "$pkg/$target"
-    if ! build_and_test "$target"; then
-        withdraw "$target" "failed; nothing of it is released"
-    elif ! make_packages "$target"; then
-        withdraw "$target" "failed; its packages are removed from dist/"
-    elif ! check_packages "$target"; then
-        withdraw "$target" "failed its checks; its packages are removed from dist/"
-    else
-        released+=("$target")
-    fi
+    case $(cat "$pkg/$target.outcome" 2>/dev/null) in
+    released) released+=("$target") ;;
+    failed) failed+=("$target") ;;
+    *) withdraw "$target" "stopped before its outcome was known; nothing of it is released" ;;
+    esac
 done
 
 # tevu-plot's package, the same on every processor, is made once per
