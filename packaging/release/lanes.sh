@@ -7,13 +7,15 @@
 # ITEMs' order, and returns when every one has ended. Each runs in a process
 # group of its own with /dev/null as its input. An INT, TERM or HUP that
 # reaches the caller stops every group whole, processes started by the
-# commands included, and then ends the caller with status 130, 143 or 129.
+# commands included, and then ends the caller with status 130, 143 or 129;
+# the caller's own traps of those signals are back when it returns.
 # A command's outcome is what it leaves behind (make-packages.sh: a file of
 # each target's); its exit status is not read. Sourced by bash scripts that
 # run with set -euo pipefail.
 run_in_lanes() {
-    local lanes=$1 command=$2 item running=0
+    local lanes=$1 command=$2 item running=0 callers_traps
     shift 2
+    callers_traps=$(trap -p INT TERM HUP)
     lane_groups=()
     trap 'stop_lanes; exit 130' INT
     trap 'stop_lanes; exit 143' TERM
@@ -31,6 +33,7 @@ run_in_lanes() {
     done
     wait || true
     trap - INT TERM HUP
+    eval "$callers_traps"
 }
 
 # stop_lanes: every lane's process group, ended.

@@ -46,7 +46,9 @@ source "$lanes_sh"
 item() {
 $body
 }
+trap 'echo "the caller trap"' TERM
 run_in_lanes $lanes item $*
+kill -TERM \$\$
 echo ran
 SCRIPT
     chmod 755 "$scratch/$name/run.sh"
@@ -56,7 +58,7 @@ SCRIPT
 # two must run at once; b waits until a has ended, and c, the third, finds a
 # ended, since it cannot start while a and b both run. d fails and e still
 # runs. Each reads its input: /dev/null, at once, though the runner's own is
-# a pipe that stays open.
+# a pipe that stays open. The runner's own trap of TERM is back afterwards.
 runner order 2 '
     touch "started-$1"
     read -r line || touch "no-input-$1"
@@ -75,6 +77,8 @@ wait_for "$scratch/order/ended-e" || fail "the items did not all run; a and b ne
 wait "$runner_pid" || fail "run_in_lanes returned a failure: $(cat "$scratch/order/out")"
 exec 3>&-
 grep -qx ran "$scratch/order/out" || fail "the runner did not go on after run_in_lanes: $(cat "$scratch/order/out")"
+grep -qx "the caller trap" "$scratch/order/out" ||
+    fail "the runner's own trap of TERM was not back after run_in_lanes"
 [ ! -e "$scratch/order/c-beside-a-and-b" ] || fail "a third item started while two ran"
 for item in a b c d e; do
     [ -e "$scratch/order/no-input-$item" ] || fail "item $item read input other than /dev/null"
