@@ -20,6 +20,10 @@ rm -rf "$2"
 mkdir -p "$2"
 scratch=$(cd "$2" && pwd)
 fail() { echo "$program: $*" >&2; exit 1; }
+# A runner still running when the test ends, as after a failure, is ended
+# with its lanes.
+runner_pid=""
+trap '[ -z "$runner_pid" ] || kill -TERM "$runner_pid" 2>/dev/null || true' EXIT
 
 # wait_for FILE: up to a minute, however busy the machine.
 wait_for() {
