@@ -432,7 +432,8 @@ done
 source packaging/release/lanes.sh
 run_in_lanes "$lanes" run_target "${targets[@]}"
 
-# Each target's outcome, in the table's order.
+# Each target's outcome, in the order the targets were named (the table's
+# when none was).
 released=()
 for target in "${targets[@]}"; do
     if [[ -s $pkg/$target.missing ]]; then
