@@ -26,6 +26,9 @@ fail() { echo "$program: $*" >&2; exit 1; }
 tree=$scratch/tree
 mkdir "$tree"
 tar -C "$source" --exclude=./build --exclude=./dist --exclude=./.git -cf - . | tar -C "$tree" -xf -
+# Dated as a source release is, whether SOURCE is one or a checkout.
+rm -f "$tree/GIT_COMMIT"
+echo 1700000000 >"$tree/SOURCE_DATE_EPOCH"
 # amd64's preset, win64's compiler and web's emulator, by column name.
 awk -F'\t' -v OFS='\t' '
     /^#/ { print; next }
@@ -36,7 +39,7 @@ awk -F'\t' -v OFS='\t' '
     { print }' "$source/packaging/targets.tsv" >"$tree/packaging/targets.tsv"
 
 status=0
-(cd "$tree" && SOURCE_DATE_EPOCH=1700000000 JOBS=1 packaging/release/make-packages.sh amd64 win64 web) \
+(cd "$tree" && env -u SOURCE_DATE_EPOCH JOBS=1 packaging/release/make-packages.sh amd64 win64 web) \
     >"$scratch/out" 2>"$scratch/err" || status=$?
 [ "$status" -eq 1 ] || fail "make packages exited with status $status, not 1: $(cat "$scratch/err")"
 for line in \
