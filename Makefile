@@ -7,7 +7,7 @@
 # ships nothing of a target whose tests fail (TARGETS="amd64 arm64 ..." for
 # some: Debian architecture names, win64 and web; PACKAGE_CHECKS=no builds
 # without the suites and the package checks, though with the release's own;
-# PACKAGE_LANES=N builds N targets at once, 2 unless set).
+# PACKAGE_LANES=N builds N targets at once, 1 unless set).
 
 PRESET ?= release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

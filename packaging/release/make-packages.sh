@@ -17,9 +17,9 @@
 #   make-packages.sh [TARGET...]      TARGET: a row of packaging/targets.tsv
 #                                     (a Debian architecture, win64 or web)
 #
-# What ships is what was tested. Each target, two at a time side by side
-# (PACKAGE_LANES), in one build folder build/pkg/TARGET of the table's
-# preset:
+# What ships is what was tested. Each target, one after the other (or
+# PACKAGE_LANES of them side by side), in one build folder build/pkg/TARGET
+# of the table's preset:
 #   configure  with the whole suite, and on Linux the static programs
 #              (cmake/StaticPrograms.cmake: the tarball's tevu and tevu-rate,
 #              linked statically from the dynamic programs' objects)
@@ -214,6 +214,13 @@ build_and_test() { # TARGET
     [[ $checks != no ]] || return 0
     if ! ctest --test-dir "$folder" -j "$jobs" --output-on-failure --no-tests=error \
             >"$folder.test.log" 2>&1; then
+        # What each failed test printed (--output-on-failure puts it after
+        # the test's line; at most 200 lines of each), then the summary: the
+        # log may be gone with the build folder when the message is read.
+        awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / { shown = ($0 ~ /\*\*\*| Not Run /) ? 200 : 0 }
+             /^ *Start +[0-9]+: / { shown = 0 }
+             /tests failed out of/ { exit }
+             shown > 0 { print; shown-- }' "$folder.test.log" | sed 's/^/  /' >&2
         sed -n '/tests failed out of/,$p' "$folder.test.log" | sed 's/^/  /' >&2
         say "$target: its tests failed (log: $folder.test.log)"
         return 1
@@ -419,12 +426,14 @@ run_target() {
     echo "$outcome" >"$pkg/$target.outcome"
 }
 
-# The targets run side by side, PACKAGE_LANES of them at once (2 unless
-# set), each with JOBS processes: one target's stretches on one processor
-# (configuring, its suite's last tests, cpack, the checks) leave processors
-# that another's build fills. An interrupted run stops every target's
-# processes before it ends (packaging/release/lanes.sh).
-lanes=${PACKAGE_LANES:-2}
+# PACKAGE_LANES targets run side by side, each with JOBS processes (1 unless
+# set): one target's stretches on one processor (configuring, its suite's
+# last tests, cpack, the checks) leave processors that another's build fills.
+# One at a time stays the default until the cause of a failure is known: one
+# checked release of five with two at a time failed its check-package
+# fault list. An interrupted run stops every target's processes before it
+# ends (packaging/release/lanes.sh).
+lanes=${PACKAGE_LANES:-1}
 [[ $lanes =~ ^[1-9][0-9]*$ ]] || die "PACKAGE_LANES '$lanes' is not a number of lanes"
 for target in "${targets[@]}"; do
     rm -f "$pkg/$target.outcome" "$pkg/$target.missing"

@@ -39,7 +39,7 @@ awk -F'\t' -v OFS='\t' '
     { print }' "$source/packaging/targets.tsv" >"$tree/packaging/targets.tsv"
 
 status=0
-(cd "$tree" && env -u SOURCE_DATE_EPOCH JOBS=1 packaging/release/make-packages.sh amd64 win64 web) \
+(cd "$tree" && env -u SOURCE_DATE_EPOCH JOBS=1 PACKAGE_LANES=2 packaging/release/make-packages.sh amd64 win64 web) \
     >"$scratch/out" 2>"$scratch/err" || status=$?
 [ "$status" -eq 1 ] || fail "make packages exited with status $status, not 1: $(cat "$scratch/err")"
 for line in \
