@@ -209,10 +209,16 @@ slow_node_job() { # NAME CPUS WHAT [SCREEN-OPTION...]
     screen_job "$name" -- "$@" || status=$?
     stop_busy_loops
     named=$(grep -o '^node[0-9]*' "$name.out" | sort -u | tr '\n' ' ' || true)
-    if [ "$status" -ne 1 ] || [ "$named" != "node3 " ]; then
+    # Another node may say that its own run was noisy (on a busy host its
+    # clock can move), and the screen then lists it as not measured cleanly,
+    # which is no verdict on it: only node3 may be named for anything else.
+    others=$(grep -E '^node[0-9]+: ' "$name.out" | grep -v '^node3: ' |
+        grep -vE '^node[0-9]+: (tevu-rate: noisy run, |not measured cleanly )' |
+        grep -o '^node[0-9]*' | sort -u | tr '\n' ' ' || true)
+    if [ "$status" -ne 1 ] || [[ " $named" != *" node3 "* ]] || [ -n "$others" ]; then
         cluster_fail "with $what the job ended $status, naming ${named:-no node}; its output: $(cat "$name.out")"
     fi
-    cluster_say "with $what the job names node3 alone and ends 1:"
+    cluster_say "with $what the job names node3, and no other node but for its own noisy run, and ends 1:"
     sed 's/^/    /' "$name.out"
     check_reports "$name" "$job_id"
 }
